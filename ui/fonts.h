@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+
+namespace kenmei {
+
+// Family names of the faces the program carries with it.
+inline constexpr const char* kBundledGothic = "Kenmei Gothic";
+inline constexpr const char* kBundledGothicMono = "Kenmei Gothic Mono";
+inline constexpr const char* kBundledMincho = "Kenmei Mincho";
+
+// Registers the bundled faces from the embedded assets (once; later calls do
+// nothing). Returns false when a face could not be registered.
+bool RegisterBundledFonts();
+
+// The window's fonts: the classic Japanese face by name first, the bundled
+// stand-in behind it. Sizes are pixel sizes.
+QFont PGothicFont(int pixelSize);            // "ＭＳ Ｐゴシック"
+QFont GothicFont(int pixelSize);             // "ＭＳ ゴシック"
+QFont MinchoFont(int pixelSize, bool bold);  // "ＭＳ 明朝"
+
+// Puts the bundled Gothic behind the application's own font, so that message
+// boxes show Japanese on a machine without a Japanese font.
+void UseBundledFallbackForApplicationFont();
+
+}  // namespace kenmei

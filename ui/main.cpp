@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("Kenmei: the window is not built yet.");
+    return 1;
+}

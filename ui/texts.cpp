@@ -1,0 +1,34 @@
+#include "ui/texts.h"
+
+#include "quiz/game.h"
+#include "quiz/prefectures.h"
+
+namespace kenmei::texts {
+
+std::vector<std::string> AllShownTexts() {
+    std::vector<std::string> all;
+    for (std::string_view t :
+         {kWindowCaption, kChoiceListCaption, kBeginCaption, kCloseCaption, kTenCaption,
+          kLimitCaption, kAtariCaption, kInstructions, kTimerError, kOkButton}) {
+        all.emplace_back(t);
+    }
+    all.push_back(std::string(kTimerError) + ".");
+    for (std::string_view entry : kPrefectures) {
+        all.emplace_back(entry);
+        all.push_back(RevealText(entry));
+    }
+    for (int ten = 0; ten <= kQuestionsPerGame * (kPointsPerRightAnswer + kTicksPerQuestion);
+         ten += 1111) {
+        all.push_back(FormatTen(ten));
+    }
+    for (int ticks = 0; ticks <= kTicksPerQuestion; ++ticks) {
+        all.push_back(FormatLimit(ticks, "."));
+        all.push_back(FormatLimit(ticks, ","));
+    }
+    for (int judged = 0; judged <= kQuestionsPerGame; ++judged) {
+        all.push_back(FormatAtari(judged, judged));
+    }
+    return all;
+}
+
+}  // namespace kenmei::texts

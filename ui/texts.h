@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kenmei::texts {
+
+// Every text of the window, UTF-8.
+inline constexpr std::string_view kWindowCaption = "都道府県のシルエットを見てどこか答える";
+inline constexpr std::string_view kChoiceListCaption = "都道府県　ＪＩＳコード";
+inline constexpr std::string_view kBeginCaption = "開始 (&B)";
+inline constexpr std::string_view kCloseCaption = "終了 (&X)";
+inline constexpr std::string_view kLabelBackCaption = "LabelBack";
+inline constexpr std::string_view kTenCaption = "      点";
+inline constexpr std::string_view kLimitCaption = "      秒";
+inline constexpr std::string_view kAtariCaption = "／";
+
+// The instruction text: five lines joined by lone carriage returns.
+inline constexpr std::string_view kInstructions =
+    "開始ボタンを押してください\r\r\r"
+    "都道府県のシルエットが現れます\r\r"
+    "下のリストの中から正しい名前を\r\r"
+    "選んでクリックしてください\r\r"
+    "ただし，島や湖は消えています";
+
+inline constexpr std::string_view kTimerError = "タイマーを取得できません";
+inline constexpr std::string_view kOkButton = "OK";
+
+// The font face names the window asks for first.
+inline constexpr std::string_view kFacePGothic = "ＭＳ Ｐゴシック";
+inline constexpr std::string_view kFaceGothic = "ＭＳ ゴシック";
+inline constexpr std::string_view kFaceMincho = "ＭＳ 明朝";
+
+// Every text that the program can put in front of the player: the captions,
+// the instruction text, the choice list's entries, the status texts for every
+// value they can take, the reveal texts and the error texts.
+std::vector<std::string> AllShownTexts();
+
+}  // namespace kenmei::texts
