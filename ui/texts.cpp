@@ -13,6 +13,7 @@ std::vector<std::string> AllShownTexts() {
         all.emplace_back(t);
     }
     all.push_back(std::string(kTimerError) + ".");
+    all.push_back(std::string(kPictureError) + ".");
     for (std::string_view entry : kPrefectures) {
         all.emplace_back(entry);
         all.push_back(RevealText(entry));

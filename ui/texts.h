@@ -25,6 +25,7 @@ inline constexpr std::string_view kInstructions =
     "ただし，島や湖は消えています";
 
 inline constexpr std::string_view kTimerError = "タイマーを取得できません";
+inline constexpr std::string_view kPictureError = "内蔵の画像を読み込めません";
 inline constexpr std::string_view kOkButton = "OK";
 
 // The font face names the window asks for first.
