@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+namespace kenmei {
+
+// The application title, from the program file's path: the folders are
+// dropped, the name is cut before its first ".", and every character after
+// the first is made lower case. Program files on Linux are lower case by
+// custom, so the first character is made upper case ("kenmei" reads "Kenmei").
+QString ApplicationTitle(const QString& programPath);
+
+// This run's application title, the caption of every message box.
+QString ApplicationTitle();
+
+// The error box's text: a "." is added when the message is not empty and its
+// last character's code is above that of ".".
+QString ErrorText(const QString& message);
+
+// The reveal message: caption the application title, no icon, one "OK"
+// button that is both default and escape, centred on the screen,
+// application-modal. Returns once the player has closed it.
+void ShowRevealBox(const QString& text);
+
+// The error box: caption the application title, the critical icon, one "OK".
+void ShowErrorBox(const QString& message);
+
+// Runs an event handler; an exception that escapes it is shown in the error
+// box and the program goes on.
+void RunHandler(const std::function<void()>& handler);
+
+// The application object: it also catches what escapes any event handler at
+// the point where Qt dispatches the event.
+class TApplication : public QApplication {
+  public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace kenmei

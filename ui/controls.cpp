@@ -1,0 +1,322 @@
+#include "ui/controls.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <stdexcept>
+
+#include "ui/texts.h"
+
+namespace kenmei {
+
+// ---- TLabel ----
+
+TLabel::TLabel(QWidget* parent, const QString& name) : QWidget(parent) {
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QStringList TLabel::SplitLines(const QString& caption) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << line;
+            line.clear();
+            if (c == QLatin1Char('\r') && i + 1 < caption.size() &&
+                caption.at(i + 1) == QLatin1Char('\n')) {
+                ++i;
+            }
+        } else {
+            line += c;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+void TLabel::SetCaption(const QString& caption) {
+    if (caption == caption_) {
+        return;
+    }
+    caption_ = caption;
+    lines_ = SplitLines(caption);
+    update();
+}
+
+void TLabel::SetColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void TLabel::SetTextColor(const QColor& color) {
+    textColor_ = color;
+    update();
+}
+
+int TLabel::LineHeight() const {
+    return fontMetrics().height();
+}
+
+int TLabel::BlockTop() const {
+    const int block = static_cast<int>(lines_.size()) * LineHeight();
+    return (height() - block) / 2;  // C++ division truncates toward zero
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    painter.fillRect(rect(), color_);
+    painter.setPen(textColor_);
+    painter.setFont(font());
+    const int lineHeight = LineHeight();
+    int top = BlockTop();
+    for (const QString& line : lines_) {
+        const QRect box(0, top, width(), lineHeight);
+        if (!line.isEmpty() && box.intersects(event->rect())) {
+            painter.drawText(box,
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic |
+                                 Qt::TextExpandTabs | Qt::TextDontClip | Qt::TextSingleLine,
+                             line);
+        }
+        top += lineHeight;
+    }
+}
+
+// ---- TImage ----
+
+TImage::TImage(QWidget* parent, const QString& name, bool stretch)
+    : QWidget(parent), stretch_(stretch) {
+    setObjectName(name);
+}
+
+void TImage::PictureChanged() {
+    picture_.Changed();
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+    if (picture_.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    // Pixel repetition only: the silhouette stays crisp at every scale.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QImage& keyed = picture_.Keyed();
+    if (stretch_ && keyed.size() != size()) {
+        painter.drawImage(rect(), keyed);
+    } else {
+        painter.drawImage(QPoint(0, 0), keyed);
+    }
+}
+
+// ---- TPanel ----
+
+TPanel::TPanel(QWidget* parent, const QString& name) : QWidget(parent) {
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    const QPalette& pal = palette();
+    const QRect r = rect();
+    painter.fillRect(r, pal.color(QPalette::Button));
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), pal.color(QPalette::Light));
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), pal.color(QPalette::Light));
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), pal.color(QPalette::Dark));
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), pal.color(QPalette::Dark));
+}
+
+// ---- TChoice ----
+
+TChoice::TChoice(TRadioGroup* group, int index, const QString& text)
+    : QRadioButton(text, group), group_(group), index_(index) {
+    setObjectName(QStringLiteral("Choice%1").arg(index));
+    setAutoExclusive(false);
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &QAbstractButton::clicked, group, [group, index] {
+        if (group->pendingClick_ == index) {
+            group->pendingClick_ = -1;
+            if (group->OnClick) {
+                group->OnClick();
+            }
+        }
+    });
+}
+
+void TChoice::nextCheckState() {
+    group_->ChoiceClicked(index_);
+}
+
+bool TChoice::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+// ---- TRadioGroup ----
+
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& name, const QString& caption)
+    : QWidget(parent), caption_(caption) {
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TRadioGroup::SetItems(const QStringList& items) {
+    for (TChoice* choice : choices_) {
+        delete choice;
+    }
+    choices_.clear();
+    itemIndex_ = -1;
+    pendingClick_ = -1;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* choice = new TChoice(this, i, items.at(i));
+        choice->setAutoFillBackground(false);
+        choices_.push_back(choice);
+        choice->show();
+    }
+    Arrange();
+}
+
+QString TRadioGroup::ItemText(int index) const {
+    if (index < 0 || index >= Count()) {
+        return {};
+    }
+    return Choice(index)->text();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (index < -1 || index >= Count()) {
+        index = -1;
+    }
+    if (index == itemIndex_) {
+        return;
+    }
+    if (itemIndex_ >= 0) {
+        Choice(itemIndex_)->setChecked(false);
+    }
+    itemIndex_ = index;
+    if (index >= 0) {
+        Choice(index)->setChecked(true);
+    }
+    pendingClick_ = -1;
+}
+
+void TRadioGroup::ChoiceClicked(int index) {
+    if (index == itemIndex_) {
+        return;
+    }
+    SetItemIndex(index);
+    pendingClick_ = index;
+}
+
+void TRadioGroup::SetColumns(int columns) {
+    columns_ = std::clamp(columns, 1, 16);
+    Arrange();
+}
+
+QRect TRadioGroup::CellRect(int index) const {
+    const int n = Count();
+    const int c = columns_;
+    const int h = fontMetrics().height();
+    const int rows = (n + c - 1) / c;
+    const int w = (width() - 10) / c;
+    const int free = height() - h - 5;
+    const int k = rows > 0 ? free / rows : 0;
+    const int top = h + 1 + (rows > 0 ? (free % rows) / 2 : 0);
+    const int column = rows > 0 ? index / rows : 0;
+    const int row = rows > 0 ? index % rows : 0;
+    return {8 + column * w, top + row * k, w, k};
+}
+
+void TRadioGroup::Arrange() {
+    for (int i = 0; i < Count(); ++i) {
+        Choice(i)->setGeometry(CellRect(i));
+    }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Arrange();
+}
+
+void TRadioGroup::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (TChoice* choice : choices_) {
+            choice->setFont(font());
+        }
+        Arrange();
+    }
+}
+
+void TRadioGroup::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    const QPalette& pal = palette();
+    const QColor ground = pal.color(QPalette::Window);
+    painter.fillRect(rect(), ground);
+
+    // Etched frame, its top edge through the middle of the title line.
+    const int h = fontMetrics().height();
+    const QRect frame(0, h / 2 - 1, width(), height() - (h / 2 - 1));
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    painter.setPen(pal.color(QPalette::Dark));
+    painter.drawRect(frame.adjusted(0, 0, -2, -2));
+
+    if (!caption_.isEmpty()) {
+        const QRect title =
+            fontMetrics().boundingRect(QRect(8, 0, width() - 8, h),
+                                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+        painter.fillRect(QRect(8, 0, title.width(), h), ground);
+        painter.setPen(pal.color(QPalette::WindowText));
+        painter.drawText(QRect(8, 0, title.width(), h),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    }
+}
+
+// ---- TTimer ----
+
+TTimer::TTimer(QObject* parent, const QString& name, int interval)
+    : QObject(parent), interval_(interval) {
+    setObjectName(name);
+    StartSystemTimer = [](QObject* owner, int ms) {
+        return owner->startTimer(ms, Qt::PreciseTimer);
+    };
+}
+
+TTimer::~TTimer() {
+    Stop();
+}
+
+void TTimer::Stop() {
+    if (timerId_ != 0) {
+        killTimer(timerId_);
+        timerId_ = 0;
+    }
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) {
+        return;
+    }
+    enabled_ = enabled;
+    Stop();
+    if (enabled) {
+        timerId_ = StartSystemTimer(this, interval_);
+        if (timerId_ == 0) {
+            throw std::runtime_error(std::string(texts::kTimerError));
+        }
+    }
+}
+
+void TTimer::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerId_ && OnTimer) {
+        OnTimer();
+    }
+}
+
+}  // namespace kenmei

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "pictures/pictures.h"
+
+namespace kenmei {
+
+// A label that fills its rectangle with its colour and draws its caption as a
+// block of lines, each line centred, the block centred vertically (the
+// division truncated toward zero, so a block taller than the label starts
+// above it). Lines end at CR, LF or CR LF; there is no other wrapping.
+class TLabel : public QWidget {
+    Q_OBJECT
+
+  public:
+    TLabel(QWidget* parent, const QString& name);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    void SetColor(const QColor& color);
+    void SetTextColor(const QColor& color);
+
+    // Lines of the caption, and the top of the text block within the label.
+    QStringList Lines() const { return lines_; }
+    int LineHeight() const;
+    int BlockTop() const;
+
+    static QStringList SplitLines(const QString& caption);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString caption_;
+    QStringList lines_;
+    QColor color_;
+    QColor textColor_;
+};
+
+// A picture control. Unscaled pictures are drawn from the control's top-left
+// corner and clipped to it; stretched ones fill the control. Both leave out
+// the colour of the picture's bottom-left pixel.
+class TImage : public QWidget {
+    Q_OBJECT
+
+  public:
+    TImage(QWidget* parent, const QString& name, bool stretch);
+
+    KeyedPicture& Picture() { return picture_; }
+    const KeyedPicture& Picture() const { return picture_; }
+    // To be called after the picture has been written to: redraws it with its
+    // key colour taken afresh.
+    void PictureChanged();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    KeyedPicture picture_;
+    bool stretch_;
+};
+
+// The bottom bar: a raised one-pixel bevel around a button-face ground.
+class TPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    TPanel(QWidget* parent, const QString& name);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TRadioGroup;
+
+// One choice of the choice list. Its mark is set only through the list, so a
+// click on the marked choice changes nothing.
+class TChoice : public QRadioButton {
+    Q_OBJECT
+
+  public:
+    TChoice(TRadioGroup* group, int index, const QString& text);
+    int Index() const { return index_; }
+
+  protected:
+    void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override;
+
+  private:
+    TRadioGroup* group_;
+    int index_;
+};
+
+// The choice list: a titled, etched frame holding one radio button per entry,
+// arranged in columns that fill top to bottom, then left to right.
+class TRadioGroup : public QWidget {
+    Q_OBJECT
+
+  public:
+    TRadioGroup(QWidget* parent, const QString& name, const QString& caption);
+
+    void SetItems(const QStringList& items);
+    int Count() const { return static_cast<int>(choices_.size()); }
+    TChoice* Choice(int index) const { return choices_.at(static_cast<std::size_t>(index)); }
+    QString ItemText(int index) const;
+
+    // The marked choice, or -1. Setting it by program raises no click.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+
+    void SetColumns(int columns);
+    int Columns() const { return columns_; }
+
+    // The cell of the choice at `index` by the list's arrangement rule.
+    QRect CellRect(int index) const;
+
+    // Raised when the player marks a choice that was not marked before.
+    std::function<void()> OnClick;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    friend class TChoice;
+    void ChoiceClicked(int index);
+    void Arrange();
+
+    QString caption_;
+    std::vector<TChoice*> choices_;
+    int itemIndex_ = -1;
+    int columns_ = 1;
+    int pendingClick_ = -1;
+};
+
+// The 100 ms timer. Turning it on starts a fresh period; turning it off stops
+// it at once; setting the value it has does nothing. Turning it on throws
+// when the system gives no timer: it then counts as on but never ticks.
+class TTimer : public QObject {
+    Q_OBJECT
+
+  public:
+    TTimer(QObject* parent, const QString& name, int interval);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool Running() const { return timerId_ != 0; }
+    int Interval() const { return interval_; }
+
+    std::function<void()> OnTimer;
+    // Stands in for the system's timer service; returns 0 when there is none.
+    std::function<int(QObject*, int)> StartSystemTimer;
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    void Stop();
+
+    int interval_;
+    int timerId_ = 0;
+    bool enabled_ = false;
+};
+
+}  // namespace kenmei

@@ -1,0 +1,515 @@
+#include "ui/formmain.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "pictures/pictures.h"
+#include "quiz/prefectures.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/texts.h"
+
+namespace kenmei {
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QColor kAqua(0, 255, 255);
+const QColor kLime(0, 255, 0);
+const QColor kLightGreen(128, 255, 128);
+const QColor kRed(255, 0, 0);
+
+// Heights of the bottom-aligned controls.
+constexpr int kPanelHeight = 46;
+constexpr int kChoiceListHeight = 168;
+constexpr int kMapWidth = 422;
+
+}  // namespace
+
+TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent)
+    : QScrollArea(parent), game_(*this) {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(Text(texts::kWindowCaption));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    setFont(PGothicFont(12));
+
+    CreateControls(std::move(atlas), std::move(countryMap));
+    game_.SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
+
+    resize(kReferenceClientSize);
+    qApp->installEventFilter(this);
+    RunHandler([this] { FormCreate(); });
+}
+
+TFormMain::~TFormMain() {
+    qApp->removeEventFilter(this);
+}
+
+void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    client_->setFocusPolicy(Qt::NoFocus);
+    QPalette ground = client_->palette();
+    ground.setColor(QPalette::Window, kAqua);
+    client_->setPalette(ground);
+    client_->setAutoFillBackground(true);
+    client_->resize(kReferenceClientSize);
+
+    imageAll_ = new TImage(client_, QStringLiteral("ImageAll"), true);
+    imageAll_->setGeometry(185, 24, 800, 507);
+    imageAll_->Picture().SetImage(std::move(atlas));
+    imageAll_->hide();
+
+    labelBack_ = new TLabel(client_, QStringLiteral("LabelBack"));
+    labelBack_->setGeometry(422, 0, 475, 413);
+    labelBack_->SetColor(kAqua);
+    labelBack_->SetTextColor(kRed);
+    labelBack_->setFont(MinchoFont(21, true));
+    labelBack_->SetCaption(Text(texts::kLabelBackCaption));
+
+    imageJapan_ = new TImage(client_, QStringLiteral("ImageJapan"), false);
+    imageJapan_->setGeometry(0, 0, kMapWidth, 413);
+    imageJapan_->Picture().SetImage(std::move(countryMap));
+
+    imageOne_ = new TImage(client_, QStringLiteral("ImageOne"), true);
+    imageOne_->setGeometry(349, 114, 200, 200);
+
+    panelMain_ = new TPanel(client_, QStringLiteral("PanelMain"));
+    panelMain_->setGeometry(0, 581, 897, kPanelHeight);
+
+    const QColor windowText = palette().color(QPalette::WindowText);
+    auto statusField = [&](const char* name, QRect rect, QColor color, std::string_view caption) {
+        auto* label = new TLabel(panelMain_, QString::fromLatin1(name));
+        label->setGeometry(rect);
+        label->SetColor(color);
+        label->SetTextColor(windowText);
+        label->setFont(GothicFont(19));
+        label->SetCaption(Text(caption));
+        return label;
+    };
+    labelTen_ = statusField("LabelTen", {385, 11, 115, 25}, kLime, texts::kTenCaption);
+    labelLimit_ = statusField("LabelLimit", {561, 11, 115, 25}, kLightGreen, texts::kLimitCaption);
+    labelAtari_ = statusField("LabelAtari", {222, 10, 115, 25}, kLime, texts::kAtariCaption);
+
+    buttonClose_ = new QPushButton(Text(texts::kCloseCaption), panelMain_);
+    buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
+    buttonClose_->setGeometry(799, 12, 75, 25);
+    buttonBegin_ = new QPushButton(Text(texts::kBeginCaption), panelMain_);
+    buttonBegin_->setObjectName(QStringLiteral("ButtonBegin"));
+    buttonBegin_->setGeometry(49, 10, 75, 25);
+    for (QPushButton* button : {buttonClose_, buttonBegin_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+
+    radioGroupKenmei_ = new TRadioGroup(client_, QStringLiteral("RadioGroupKenmei"),
+                                        Text(texts::kChoiceListCaption));
+    QPalette lime = radioGroupKenmei_->palette();
+    lime.setColor(QPalette::Window, kLime);
+    lime.setColor(QPalette::Button, kLime);
+    radioGroupKenmei_->setPalette(lime);
+    radioGroupKenmei_->setFont(PGothicFont(16));
+    radioGroupKenmei_->setGeometry(0, 413, 897, kChoiceListHeight);
+    radioGroupKenmei_->SetColumns(8);
+    QStringList items;
+    for (std::string_view entry : kPrefectures) {
+        items << Text(entry);
+    }
+    radioGroupKenmei_->SetItems(items);
+
+    timerTen_ = new TTimer(this, QStringLiteral("TimerTen"), 100);
+
+    setWidget(client_);
+    setWidgetResizable(true);
+    client_->installEventFilter(this);
+    UpdateExtent();
+
+    connect(buttonBegin_, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { ButtonBeginClick(); }); });
+    connect(buttonClose_, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { ButtonCloseClick(); }); });
+    timerTen_->OnTimer = [this] { RunHandler([this] { TimerTenTimer(); }); };
+    radioGroupKenmei_->OnClick = [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); };
+}
+
+// ---- Event handlers ----
+
+void TFormMain::FormCreate() {
+    Hook("FormCreate");
+    game_.Seed();
+    labelBack_->SetCaption(Text(texts::kInstructions));
+    TintMap(imageJapan_->Picture().image());
+    imageJapan_->PictureChanged();
+}
+
+void TFormMain::ButtonBeginClick() {
+    Hook("ButtonBeginClick");
+    game_.StartGame();
+}
+
+void TFormMain::ButtonCloseClick() {
+    Hook("ButtonCloseClick");
+    close();
+}
+
+void TFormMain::TimerTenTimer() {
+    Hook("TimerTenTimer");
+    game_.TickStep();
+}
+
+void TFormMain::RadioGroupKenmeiClick() {
+    Hook("RadioGroupKenmeiClick");
+    game_.ChoiceStep();
+}
+
+void TFormMain::Hook(std::string_view name) {
+    if (FaultHook) {
+        FaultHook(name);
+    }
+}
+
+// ---- Layout ----
+
+QSize TFormMain::ContentsExtent() const {
+    int width = 0;
+    int height = 0;
+    for (const QWidget* control :
+         {static_cast<const QWidget*>(imageJapan_), static_cast<const QWidget*>(imageOne_)}) {
+        if (control->isVisibleTo(client_)) {
+            width = std::max(width, control->x() + control->width());
+        }
+    }
+    if (imageOne_->isVisibleTo(client_)) {
+        height = imageOne_->y() + imageOne_->height();
+    }
+    return {width, height + kChoiceListHeight + kPanelHeight};
+}
+
+void TFormMain::UpdateExtent() {
+    client_->setMinimumSize(ContentsExtent());
+}
+
+void TFormMain::AlignControls() {
+    if (aligning_) {
+        return;
+    }
+    aligning_ = true;
+    const int w = client_->width();
+    const int h = client_->height();
+    panelMain_->setGeometry(0, h - kPanelHeight, w, kPanelHeight);
+    radioGroupKenmei_->setGeometry(0, h - kPanelHeight - kChoiceListHeight, w, kChoiceListHeight);
+    const int upper = std::max(0, h - kPanelHeight - kChoiceListHeight);
+    imageJapan_->setGeometry(0, 0, kMapWidth, upper);
+    labelBack_->setGeometry(kMapWidth, 0, std::max(0, w - kMapWidth), upper);
+    aligning_ = false;
+}
+
+void TFormMain::ShowCentred() {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect desktop = screen->virtualGeometry();
+            const int left = std::max(0, (desktop.width() - kOuterSize.width()) / 2);
+            const int top = std::max(0, (desktop.height() - kOuterSize.height()) / 2);
+            move(screen->geometry().topLeft() + QPoint(left, top));
+        }
+    }
+    show();
+    // The outer size is fixed once the frame is known; without a frame the
+    // client area keeps the reference size.
+    QTimer::singleShot(0, this, [this] {
+        if (QWindow* window = windowHandle()) {
+            const QMargins frame = window->frameMargins();
+            if (!frame.isNull()) {
+                resize(kOuterSize.width() - frame.left() - frame.right(),
+                       kOuterSize.height() - frame.top() - frame.bottom());
+            }
+        }
+    });
+}
+
+// ---- Keyboard and focus ----
+
+bool TFormMain::OwnsWidget(const QObject* object) const {
+    if (!object || !object->isWidgetType()) {
+        return false;
+    }
+    const auto* widget = static_cast<const QWidget*>(object);
+    return widget == this || isAncestorOf(widget);
+}
+
+bool TFormMain::CanTakeFocus(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+std::vector<QWidget*> TFormMain::TabCycle() const {
+    std::vector<QWidget*> cycle{buttonClose_, buttonBegin_};
+    if (radioGroupKenmei_->ItemIndex() >= 0) {
+        cycle.push_back(radioGroupKenmei_->Choice(radioGroupKenmei_->ItemIndex()));
+    }
+    return cycle;
+}
+
+void TFormMain::MoveFocusInCycle(bool forward) {
+    // The whole tab order, with the tab stops marked.
+    std::vector<QWidget*> order{buttonClose_, buttonBegin_};
+    for (int i = 0; i < radioGroupKenmei_->Count(); ++i) {
+        order.push_back(radioGroupKenmei_->Choice(i));
+    }
+    const std::vector<QWidget*> stops = TabCycle();
+    auto isStop = [&](QWidget* w) {
+        return std::find(stops.begin(), stops.end(), w) != stops.end() && CanTakeFocus(w);
+    };
+    const int n = static_cast<int>(order.size());
+    const auto found = std::find(order.begin(), order.end(), QApplication::focusWidget());
+    int at = found == order.end() ? (forward ? -1 : n) : static_cast<int>(found - order.begin());
+    for (int step = 0; step < n; ++step) {
+        at = forward ? at + 1 : at - 1;
+        if (at >= n) {
+            at = 0;
+        } else if (at < 0) {
+            at = n - 1;
+        }
+        if (isStop(order[static_cast<std::size_t>(at)])) {
+            order[static_cast<std::size_t>(at)]->setFocus(forward ? Qt::TabFocusReason
+                                                                  : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void TFormMain::MoveFocusAmongSiblings(QWidget* focused, bool forward) {
+    std::vector<QWidget*> siblings;
+    if (focused == buttonClose_ || focused == buttonBegin_) {
+        siblings = {buttonClose_, buttonBegin_};
+    } else if (auto* choice = qobject_cast<TChoice*>(focused)) {
+        for (int i = 0; i < radioGroupKenmei_->Count(); ++i) {
+            siblings.push_back(radioGroupKenmei_->Choice(i));
+        }
+        Q_UNUSED(choice);
+    } else {
+        return;
+    }
+    const int n = static_cast<int>(siblings.size());
+    int at =
+        static_cast<int>(std::find(siblings.begin(), siblings.end(), focused) - siblings.begin());
+    for (int step = 1; step < n; ++step) {
+        at = (at + (forward ? 1 : n - 1)) % n;
+        if (CanTakeFocus(siblings[static_cast<std::size_t>(at)])) {
+            siblings[static_cast<std::size_t>(at)]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TFormMain::FocusFirstTabStop() {
+    for (QWidget* stop : TabCycle()) {
+        if (CanTakeFocus(stop)) {
+            stop->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+}
+
+void TFormMain::SetEnabledDroppingFocus(QWidget* widget, bool enabled) {
+    if (!enabled) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) {
+            // The window itself keeps the focus; no other control takes it.
+            focus->clearFocus();
+        }
+    }
+    widget->setEnabled(enabled);
+}
+
+namespace {
+
+bool IsAccelerator(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::AltModifier);
+    return mods == Qt::NoModifier && (key->key() == Qt::Key_B || key->key() == Qt::Key_X);
+}
+
+}  // namespace
+
+bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
+    Q_UNUSED(target);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (IsAccelerator(key)) {
+        QPushButton* button = key->key() == Qt::Key_B ? buttonBegin_ : buttonClose_;
+        if (CanTakeFocus(button)) {
+            button->click();
+        }
+        return true;
+    }
+    switch (key->key()) {
+        case Qt::Key_Tab:
+            if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+                MoveFocusInCycle(!(mods & Qt::ShiftModifier));
+                return true;
+            }
+            return false;
+        case Qt::Key_Backtab:
+            if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+                MoveFocusInCycle(false);
+                return true;
+            }
+            return false;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (mods == Qt::NoModifier) {
+                QWidget* focused = QApplication::focusWidget();
+                if (OwnsWidget(focused)) {
+                    MoveFocusAmongSiblings(
+                        focused, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
+                }
+                return true;
+            }
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (mods == Qt::NoModifier) {
+                auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                if (button && OwnsWidget(button) && button->isEnabled()) {
+                    button->click();
+                }
+            }
+            return true;
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+            if (watched == client_) {
+                AlignControls();
+            }
+            break;
+        case QEvent::ShortcutOverride:
+            // The accelerators act typed alone or with Alt, whatever holds the
+            // focus; Qt's own mnemonic shortcuts never see them.
+            if (OwnsWidget(watched) && IsAccelerator(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (OwnsWidget(watched)) {
+                return HandleKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+            }
+            break;
+        default:
+            break;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool TFormMain::event(QEvent* event) {
+    const bool result = QScrollArea::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* focus = focusWidget();
+        if (!focus || focus == this || !OwnsWidget(focus) || focus == client_ ||
+            focus == viewport()) {
+            FocusFirstTabStop();
+        }
+    }
+    return result;
+}
+
+// ---- The game's window operations ----
+
+void TFormMain::SetBeginEnabled(bool enabled) {
+    Hook("SetBeginEnabled");
+    SetEnabledDroppingFocus(buttonBegin_, enabled);
+}
+
+int TFormMain::ViewLeft() const {
+    return imageOne_->x();
+}
+
+int TFormMain::ViewTop() const {
+    return imageOne_->y();
+}
+
+void TFormMain::SetViewLeft(int left) {
+    Hook("SetViewLeft");
+    imageOne_->move(left, imageOne_->y());
+    UpdateExtent();
+}
+
+void TFormMain::SetViewTop(int top) {
+    Hook("SetViewTop");
+    imageOne_->move(imageOne_->x(), top);
+    UpdateExtent();
+}
+
+void TFormMain::ShowSilhouette(int code) {
+    Hook("ShowSilhouette");
+    kenmei::ShowSilhouette(imageAll_->Picture().image(), code, imageOne_->Picture().image(),
+                           imageOne_->size());
+    imageOne_->PictureChanged();
+}
+
+void TFormMain::SetChoicesEnabled(bool enabled) {
+    Hook("SetChoicesEnabled");
+    SetEnabledDroppingFocus(radioGroupKenmei_, enabled);
+}
+
+void TFormMain::ClearChoice() {
+    Hook("ClearChoice");
+    radioGroupKenmei_->SetItemIndex(-1);
+}
+
+int TFormMain::ChoiceIndex() const {
+    return radioGroupKenmei_->ItemIndex();
+}
+
+std::string TFormMain::ChoiceText(int index) const {
+    return radioGroupKenmei_->ItemText(index).toStdString();
+}
+
+void TFormMain::SetTenCaption(const std::string& text) {
+    Hook("SetTenCaption");
+    labelTen_->SetCaption(QString::fromStdString(text));
+}
+
+void TFormMain::SetLimitCaption(const std::string& text) {
+    Hook("SetLimitCaption");
+    labelLimit_->SetCaption(QString::fromStdString(text));
+}
+
+void TFormMain::SetAtariCaption(const std::string& text) {
+    Hook("SetAtariCaption");
+    labelAtari_->SetCaption(QString::fromStdString(text));
+}
+
+void TFormMain::SetTimerEnabled(bool enabled) {
+    Hook("SetTimerEnabled");
+    timerTen_->SetEnabled(enabled);
+}
+
+void TFormMain::Reveal(const std::string& text) {
+    Hook("Reveal");
+    ShowRevealBox(QString::fromStdString(text));
+}
+
+}  // namespace kenmei

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/game.h"
+#include "ui/controls.h"
+
+namespace kenmei {
+
+// The reference client area for which every rectangle of the layout is given.
+inline constexpr QSize kReferenceClientSize{897, 627};
+inline constexpr QSize kOuterSize{913, 665};
+
+// The one window of the program. It owns the controls, the pictures and the
+// quiz game, and is the game's window.
+class TFormMain : public QScrollArea, private GameWindow {
+    Q_OBJECT
+
+  public:
+    // The built-in pictures; both must have decoded.
+    TFormMain(QImage atlas, QImage countryMap, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The controls, by the names of the layout.
+    TImage* ImageAll() const { return imageAll_; }
+    TLabel* LabelBack() const { return labelBack_; }
+    TImage* ImageJapan() const { return imageJapan_; }
+    TImage* ImageOne() const { return imageOne_; }
+    TPanel* PanelMain() const { return panelMain_; }
+    TLabel* LabelTen() const { return labelTen_; }
+    TLabel* LabelLimit() const { return labelLimit_; }
+    TLabel* LabelAtari() const { return labelAtari_; }
+    QPushButton* ButtonClose() const { return buttonClose_; }
+    QPushButton* ButtonBegin() const { return buttonBegin_; }
+    TRadioGroup* RadioGroupKenmei() const { return radioGroupKenmei_; }
+    TTimer* TimerTen() const { return timerTen_; }
+    QWidget* Client() const { return client_; }
+
+    const QuizGame& Game() const { return game_; }
+
+    // The extent of the contents that scrolling works on.
+    QSize ContentsExtent() const;
+
+    // The tab cycle: the controls that Tab visits, in order.
+    std::vector<QWidget*> TabCycle() const;
+
+    // A seam for tests: called with the name of every event handler and window
+    // operation as it starts; whatever it throws is handled as an error of
+    // that handler.
+    std::function<void(std::string_view)> FaultHook;
+
+    // Shows the window for the first time, centred on the desktop.
+    void ShowCentred();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    // Event handlers.
+    void FormCreate();
+    void ButtonBeginClick();
+    void ButtonCloseClick();
+    void TimerTenTimer();
+    void RadioGroupKenmeiClick();
+
+    // Layout.
+    void CreateControls(QImage atlas, QImage countryMap);
+    void AlignControls();
+    void UpdateExtent();
+
+    // Keyboard.
+    bool HandleKey(QWidget* target, QKeyEvent* key);
+    void MoveFocusInCycle(bool forward);
+    void MoveFocusAmongSiblings(QWidget* focused, bool forward);
+    void FocusFirstTabStop();
+    static bool CanTakeFocus(const QWidget* widget);
+    void SetEnabledDroppingFocus(QWidget* widget, bool enabled);
+    bool OwnsWidget(const QObject* object) const;
+
+    void Hook(std::string_view name);
+
+    // GameWindow.
+    void SetBeginEnabled(bool enabled) override;
+    int ViewLeft() const override;
+    int ViewTop() const override;
+    void SetViewLeft(int left) override;
+    void SetViewTop(int top) override;
+    void ShowSilhouette(int code) override;
+    void SetChoicesEnabled(bool enabled) override;
+    void ClearChoice() override;
+    int ChoiceIndex() const override;
+    std::string ChoiceText(int index) const override;
+    void SetTenCaption(const std::string& text) override;
+    void SetLimitCaption(const std::string& text) override;
+    void SetAtariCaption(const std::string& text) override;
+    void SetTimerEnabled(bool enabled) override;
+    void Reveal(const std::string& text) override;
+
+    QWidget* client_ = nullptr;
+    TImage* imageAll_ = nullptr;
+    TLabel* labelBack_ = nullptr;
+    TImage* imageJapan_ = nullptr;
+    TImage* imageOne_ = nullptr;
+    TPanel* panelMain_ = nullptr;
+    TLabel* labelTen_ = nullptr;
+    TLabel* labelLimit_ = nullptr;
+    TLabel* labelAtari_ = nullptr;
+    QPushButton* buttonClose_ = nullptr;
+    QPushButton* buttonBegin_ = nullptr;
+    TRadioGroup* radioGroupKenmei_ = nullptr;
+    TTimer* timerTen_ = nullptr;
+
+    QuizGame game_;
+    bool aligning_ = false;
+    bool shownOnce_ = false;
+};
+
+}  // namespace kenmei
