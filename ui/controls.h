@@ -155,6 +155,7 @@ class TTimer : public QObject {
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool Running() const { return timerId_ != 0; }
+    int TimerId() const { return timerId_; }
     int Interval() const { return interval_; }
 
     std::function<void()> OnTimer;

@@ -1,0 +1,292 @@
+#include <QTest>
+#include <stdexcept>
+
+#include "quiz/prefectures.h"
+#include "ui/application.h"
+#include "ui/texts.h"
+#include "windowfixture.h"
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int WrongFor(int code) {
+    return code == 1 ? 2 : 1;
+}
+
+}  // namespace
+
+class TestWindowPlay : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void focusStartsOnTheQuitButton() {
+        WindowFixture f;
+        QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    void quitKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("inGame");
+        QTest::newRow("x") << int(Qt::Key_X) << int(Qt::NoModifier) << false;
+        QTest::newRow("X") << int(Qt::Key_X) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier) << false;
+        QTest::newRow("x during a game") << int(Qt::Key_X) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter on the focused quit button")
+            << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("Space on the focused quit button")
+            << int(Qt::Key_Space) << int(Qt::NoModifier) << false;
+    }
+    void quitKeys() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(bool, inGame);
+        WindowFixture f;
+        if (inGame) {
+            f.ClickButton(f.form->ButtonBegin());
+            f.Ticks(5);
+            QVERIFY(f.form->TimerTen()->Enabled());
+        }
+        f.Key(Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QVERIFY(!f.form->isVisible());
+    }
+
+    void beginKeyOnlyWhenNoGameRuns() {
+        WindowFixture f;
+        f.Key(Qt::Key_B);
+        QVERIFY(f.form->Game().Playing());
+        QVERIFY(!f.form->ButtonBegin()->isEnabled());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 1);
+        f.Ticks(3);
+        f.Key(Qt::Key_B, Qt::AltModifier);
+        f.Key(Qt::Key_B);
+        QCOMPARE(int(f.form->Game().QuestionCount()), 1);
+        QCOMPARE(f.form->Game().LimitTicks(), 297);
+        QVERIFY(f.form->isVisible());
+    }
+
+    void enterPressesOnlyTheFocusedButtonAndEscapeNothing() {
+        WindowFixture f;
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.form->ButtonBegin());
+        f.Key(Qt::Key_Escape);
+        QVERIFY(!f.form->Game().Playing());
+        QVERIFY(f.form->isVisible());
+        f.Key(Qt::Key_Return);
+        QVERIFY(f.form->Game().Playing());
+        // Starting disabled the focused button: the window holds the focus,
+        // and Enter now does nothing.
+        QVERIFY(!QApplication::focusWidget() || QApplication::focusWidget() == f.form.get());
+        f.Key(Qt::Key_Return);
+        f.Key(Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 1);
+        // The next Tab goes to the first tab stop that can take the focus.
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    void tabAndArrows() {
+        WindowFixture f;
+        QWidget* close = f.form->ButtonClose();
+        QWidget* begin = f.form->ButtonBegin();
+        // No choice marked: Tab skips the list.
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), begin);
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), close);
+        f.Key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), begin);
+        f.Key(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), close);
+        f.Key(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), begin);
+        f.Key(Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), close);
+
+        // A marked choice is a tab stop; arrows move among the choices, wrapping.
+        f.ClickChoice(47);
+        QCOMPARE(f.form->RadioGroupKenmei()->ItemIndex(), 47);
+        QCOMPARE(QApplication::focusWidget(), f.form->RadioGroupKenmei()->Choice(47));
+        f.Key(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.form->RadioGroupKenmei()->Choice(0));
+        f.Key(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), f.form->RadioGroupKenmei()->Choice(47));
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), close);
+        f.Key(Qt::Key_Tab);
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.form->RadioGroupKenmei()->Choice(47));
+        QVERIFY(!f.form->Game().Playing());  // choices outside a game change only the selection
+    }
+
+    void choiceDelivery() {
+        WindowFixture f;
+        int clicks = 0;
+        auto previous = f.form->RadioGroupKenmei()->OnClick;
+        f.form->RadioGroupKenmei()->OnClick = [&] {
+            ++clicks;
+            previous();
+        };
+        f.ClickChoice(5);
+        QCOMPARE(clicks, 1);
+        f.ClickChoice(5);  // already marked
+        QCOMPARE(clicks, 1);
+        QVERIFY(f.form->RadioGroupKenmei()->Choice(5)->isChecked());
+        f.ClickChoice(0);  // the unlabelled choice is selectable
+        QCOMPARE(clicks, 2);
+        QVERIFY(!f.form->RadioGroupKenmei()->Choice(5)->isChecked());
+        f.form->RadioGroupKenmei()->SetItemIndex(-1);  // by program: no click
+        QCOMPARE(clicks, 2);
+        QVERIFY(!f.form->RadioGroupKenmei()->Choice(0)->isChecked());
+    }
+
+    void wholeGameThroughTheWindow() {
+        WindowFixture f;
+        BoxCloser boxes;
+        kenmei::TFormMain& form = *f.form;
+        int limitWhileUp = -1;
+        bool mainWindowBlocked = false;
+        boxes.whileUp = [&] {
+            limitWhileUp = form.Game().LimitTicks();
+            mainWindowBlocked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
+                                !form.isActiveWindow();
+        };
+        f.ClickButton(form.ButtonBegin());
+        QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral(" 0／ 0"));
+        QCOMPARE(form.LabelTen()->Caption(), QStringLiteral("    0 点"));
+        QCOMPARE(form.LabelLimit()->Caption(), QStringLiteral(" 30.0 秒"));
+        QCOMPARE(form.ImageOne()->pos(), QPoint(0, 20));
+        QVERIFY(!form.ButtonBegin()->isEnabled());
+        QVERIFY(!form.ImageOne()->Picture().isNull());
+
+        int right = 0;
+        for (int q = 1; q <= 20; ++q) {
+            const int code = form.Game().AnswerCode();
+            QCOMPARE(form.ImageOne()->y(), 10 + 10 * q);
+            QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
+            // The view shows the drawn code's tile, doubled.
+            const QImage& view = form.ImageOne()->Picture().image();
+            const QRect tile = kenmei::TileRect(code);
+            QCOMPARE(view.pixel(199, 199),
+                     form.ImageAll()->Picture().image().pixel(tile.right(), tile.bottom()));
+            if (q % 4 == 0) {
+                f.Ticks(300);
+                QCOMPARE(boxes.seen.back().text,
+                         Text(kenmei::PrefectureEntry(code)) + QStringLiteral(" でした"));
+                QCOMPARE(limitWhileUp, 0);
+            } else if (q % 4 == 1) {
+                f.Ticks(57);
+                QCOMPARE(form.LabelLimit()->Caption(), QStringLiteral(" 24.3 秒"));
+                QCOMPARE(form.ImageOne()->x(), 114);
+                const int before = form.Game().TenTotal();
+                f.ClickChoice(code);
+                QCOMPARE(form.Game().TenTotal(), before + 1243);
+                ++right;
+            } else {
+                f.Ticks(10);
+                const std::size_t shown = boxes.seen.size();
+                f.ClickChoice(q % 4 == 2 ? 0 : WrongFor(code));
+                QCOMPARE(boxes.seen.size(), shown + 1);
+                QCOMPARE(limitWhileUp, 290);
+            }
+            if (q < 20) {
+                QVERIFY(form.TimerTen()->Enabled());
+                QCOMPARE(form.ImageOne()->x(), 0);
+            }
+            QCOMPARE(form.LabelAtari()->Caption(),
+                     QStringLiteral("%1／%2").arg(right, 2).arg(q, 2));
+        }
+        QVERIFY(mainWindowBlocked);
+        QCOMPARE(boxes.seen.size(), std::size_t(20 - right));
+        for (const BoxCloser::Seen& box : boxes.seen) {
+            QCOMPARE(box.title, QStringLiteral("Tst_window_play"));
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+            QVERIFY(box.defaultIsEscape);
+        }
+        QVERIFY(form.ButtonBegin()->isEnabled());
+        QVERIFY(!form.TimerTen()->Enabled());
+        QVERIFY(!form.Game().Playing());
+        QCOMPARE(form.LabelTen()->Caption(), QStringLiteral("%1 点").arg(right * 1243, 5));
+        QCOMPARE(form.LabelLimit()->Caption(), QStringLiteral("  0.0 秒"));
+        QCOMPARE(form.ImageOne()->pos(), QPoint(600, 210));
+
+        // A second game starts from zero.
+        f.Key(Qt::Key_B);
+        QCOMPARE(form.LabelTen()->Caption(), QStringLiteral("    0 点"));
+        QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral(" 0／ 0"));
+        QCOMPARE(form.ImageOne()->pos(), QPoint(0, 20));
+    }
+
+    void realTimerTicks() {
+        WindowFixture f;
+        f.ClickButton(f.form->ButtonBegin());
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->LabelLimit()->Caption(), QStringLiteral(" 29.9 秒"),
+                                  5000);
+        QVERIFY(f.form->ImageOne()->x() >= 2);
+    }
+
+    void handlerErrorsAreShownAndThePlayGoesOn() {
+        WindowFixture f;
+        BoxCloser boxes;
+        f.form->FaultHook = [](std::string_view name) {
+            if (name == "ButtonBeginClick") {
+                throw std::runtime_error("開始できません");
+            }
+        };
+        f.ClickButton(f.form->ButtonBegin());
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("開始できません."));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Tst_window_play"));
+        QVERIFY(!f.form->Game().Playing());  // the rest of the handler did not run
+        QVERIFY(f.form->isVisible());
+
+        // A throw in the middle of a step leaves what the steps before it did.
+        f.form->FaultHook = [](std::string_view name) {
+            if (name == "ShowSilhouette") {
+                throw std::runtime_error("Broken.");
+            }
+        };
+        f.ClickButton(f.form->ButtonBegin());
+        QCOMPARE(boxes.seen.back().text, QStringLiteral("Broken."));
+        QVERIFY(f.form->Game().Playing());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 1);
+        QVERIFY(!f.form->TimerTen()->Enabled());
+        QVERIFY(!f.form->ButtonBegin()->isEnabled());
+        // The game can still be played on: a choice judges the question.
+        f.form->FaultHook = nullptr;
+        f.ClickChoice(f.form->Game().AnswerCode());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+        QVERIFY(f.form->TimerTen()->Enabled());
+    }
+
+    void timerFailure() {
+        WindowFixture f;
+        BoxCloser boxes;
+        f.form->TimerTen()->StartSystemTimer = [](QObject*, int) { return 0; };
+        f.ClickButton(f.form->ButtonBegin());
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("タイマーを取得できません."));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(f.form->LabelLimit()->Caption(), QStringLiteral(" 30.0 秒"));
+        QVERIFY(f.form->TimerTen()->Enabled());
+        QVERIFY(!f.form->TimerTen()->Running());
+        const int code = f.form->Game().AnswerCode();
+        f.ClickChoice(code);  // judged normally; the next question asks again
+        QCOMPARE(f.form->LabelTen()->Caption(), QStringLiteral(" 1300 点"));
+        QCOMPARE(boxes.seen.size(), std::size_t{2});
+        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+    }
+};
+
+int main(int argc, char** argv) {
+    kenmei::TApplication app(argc, argv);
+    TestWindowPlay test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_window_play.moc"

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+#include <memory>
+
+#include "pictures/pictures.h"
+#include "ui/fonts.h"
+#include "ui/formmain.h"
+
+// Closes every message box that comes up, remembering what it showed.
+class BoxCloser : public QObject {
+  public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        bool defaultIsEscape;
+    };
+    std::vector<Seen> seen;
+    std::function<void()> whileUp;  // runs while a box is up, before it is closed
+
+    BoxCloser() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+
+  private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            return;
+        }
+        QStringList buttons;
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+        }
+        seen.push_back({box->windowTitle(), box->text(), box->icon(), buttons,
+                        box->defaultButton() && box->defaultButton() == box->escapeButton()});
+        if (whileUp) {
+            whileUp();
+        }
+        box->defaultButton()->click();
+    }
+    QTimer timer_;
+};
+
+inline QImage TestAtlas() {
+    QImage a = kenmei::LoadAtlas();
+    if (a.isNull()) {  // TEMPORARY until the assets land
+        a = QImage(800, 600, QImage::Format_RGB32);
+        a.fill(Qt::white);
+        for (int n = 0; n < 48; ++n) {
+            const QRect t = kenmei::TileRect(n);
+            for (int y = 30; y < 30 + n; ++y)
+                for (int x = 30; x < 70; ++x)
+                    a.setPixel(t.left() + x, t.top() + y, 0xFF000000);
+        }
+    }
+    return a;
+}
+inline QImage TestMap() {
+    QImage m = kenmei::LoadCountryMap();
+    if (m.isNull()) {
+        m = QImage(440, 440, QImage::Format_RGB32);
+        m.fill(Qt::white);
+        for (int y = 69; y < 400; ++y)
+            for (int x = 100 + y / 3; x < 200 + y / 3; ++x)
+                m.setPixel(x, y, 0xFF000000);
+    }
+    return m;
+}
+
+// A main window at the reference client area, shown and active.
+struct WindowFixture {
+    std::unique_ptr<kenmei::TFormMain> form;
+    QSize outerSize;  // as first shown
+
+    WindowFixture() {
+        kenmei::RegisterBundledFonts();
+        form = std::make_unique<kenmei::TFormMain>(TestAtlas(), TestMap());
+        form->ShowCentred();
+        QApplication::setActiveWindow(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
+        QCoreApplication::processEvents();
+        outerSize = form->frameGeometry().size();
+        // The offscreen platform has a frame of its own size: go back to the
+        // reference client area.
+        form->resize(kenmei::kReferenceClientSize);
+        QCoreApplication::processEvents();
+    }
+
+    // One tick of the timer, delivered as the system would deliver it.
+    bool Tick() {
+        kenmei::TTimer* timer = form->TimerTen();
+        if (!timer->Running()) {
+            return false;
+        }
+        QTimerEvent event(timer->TimerId());
+        QCoreApplication::sendEvent(timer, &event);
+        return true;
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n && Tick(); ++i) {
+        }
+    }
+
+    void ClickChoice(int index) {
+        QWidget* choice = form->RadioGroupKenmei()->Choice(index);
+        QTest::mouseClick(choice, Qt::LeftButton, {},
+                          QPoint(choice->width() / 2, choice->height() / 2));
+    }
+    void ClickButton(QPushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // A key typed at whatever holds the focus, as the window would receive it.
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) {
+            target = form.get();
+        }
+        QTest::keyClick(target, key, mods);
+    }
+};
