@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include "assets/assets.h"
 #include "ui/texts.h"
@@ -10,10 +11,17 @@ namespace kenmei {
 
 namespace {
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Qt tries the families in order and takes the first one it has, so the
+// classic face wins where it is installed. A name that fontconfig merely
+// aliases to another face does not count: Qt passes over it to the bundled
+// face rather than to the alias.
 QFont Face(std::string_view classic, const char* bundled, int pixelSize) {
     QFont font;
-    font.setFamilies({QString::fromUtf8(classic.data(), static_cast<qsizetype>(classic.size())),
-                      QString::fromLatin1(bundled)});
+    font.setFamilies({FromUtf8(classic), QString::fromLatin1(bundled)});
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -22,10 +30,18 @@ QFont Face(std::string_view classic, const char* bundled, int pixelSize) {
 
 bool RegisterBundledFonts() {
     static const bool registered = [] {
+        struct Bundled {
+            const char* path;
+            const char* family;
+        };
         bool ok = true;
-        for (const char* path :
-             {assets::kFontGothic, assets::kFontGothicMono, assets::kFontMincho}) {
-            ok = QFontDatabase::addApplicationFont(QString::fromLatin1(path)) >= 0 && ok;
+        for (const Bundled& face : {Bundled{assets::kFontGothic, kBundledGothic},
+                                    Bundled{assets::kFontGothicMono, kBundledGothicMono},
+                                    Bundled{assets::kFontMincho, kBundledMincho}}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face.path));
+            ok = ok && id >= 0 &&
+                 QFontDatabase::applicationFontFamilies(id).contains(
+                     QString::fromLatin1(face.family));
         }
         return ok;
     }();
@@ -48,13 +64,20 @@ QFont MinchoFont(int pixelSize, bool bold) {
 
 void UseBundledFallbackForApplicationFont() {
     QFont font = QApplication::font();
-    QStringList families = font.families();
-    if (families.isEmpty()) {
-        families << font.family();
+    // The platform's default family is often a generic name ("Sans Serif")
+    // that Qt resolves only after every listed family has failed; listed
+    // before the bundled face it would hand all text, Latin included, to the
+    // bundled face. The face Qt actually chose keeps the Latin text as it was;
+    // characters it lacks go to the next family, the bundled Gothic.
+    // On a machine with no fonts of its own the platform may have chosen one
+    // of the bundled faces; then the Gothic takes everything.
+    const QString chosen = QFontInfo(font).family();
+    QStringList families;
+    if (chosen != QLatin1String(kBundledGothic) && chosen != QLatin1String(kBundledGothicMono) &&
+        chosen != QLatin1String(kBundledMincho)) {
+        families << chosen;
     }
-    if (!families.contains(QLatin1String(kBundledGothic))) {
-        families << QString::fromLatin1(kBundledGothic);
-    }
+    families << QString::fromLatin1(kBundledGothic);
     font.setFamilies(families);
     QApplication::setFont(font);
 }

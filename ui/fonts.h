@@ -10,17 +10,20 @@ inline constexpr const char* kBundledGothicMono = "Kenmei Gothic Mono";
 inline constexpr const char* kBundledMincho = "Kenmei Mincho";
 
 // Registers the bundled faces from the embedded assets (once; later calls do
-// nothing). Returns false when a face could not be registered.
+// nothing). Call it after the application object is made. Returns false when
+// a face could not be registered under its family name.
 bool RegisterBundledFonts();
 
 // The window's fonts: the classic Japanese face by name first, the bundled
-// stand-in behind it. Sizes are pixel sizes.
+// stand-in behind it. Sizes are pixel sizes; in the bundled faces a line is as
+// high as the pixel size.
 QFont PGothicFont(int pixelSize);            // "ＭＳ Ｐゴシック"
 QFont GothicFont(int pixelSize);             // "ＭＳ ゴシック"
 QFont MinchoFont(int pixelSize, bool bold);  // "ＭＳ 明朝"
 
 // Puts the bundled Gothic behind the application's own font, so that message
-// boxes show Japanese on a machine without a Japanese font.
+// boxes show Japanese on a machine without a Japanese font. The Latin text
+// keeps the face the platform chose. Call it after RegisterBundledFonts().
 void UseBundledFallbackForApplicationFont();
 
 }  // namespace kenmei
