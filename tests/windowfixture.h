@@ -51,31 +51,9 @@ class BoxCloser : public QObject {
     QTimer timer_;
 };
 
-inline QImage TestAtlas() {
-    QImage a = kenmei::LoadAtlas();
-    if (a.isNull()) {  // TEMPORARY until the assets land
-        a = QImage(800, 600, QImage::Format_RGB32);
-        a.fill(Qt::white);
-        for (int n = 0; n < 48; ++n) {
-            const QRect t = kenmei::TileRect(n);
-            for (int y = 30; y < 30 + n; ++y)
-                for (int x = 30; x < 70; ++x)
-                    a.setPixel(t.left() + x, t.top() + y, 0xFF000000);
-        }
-    }
-    return a;
-}
-inline QImage TestMap() {
-    QImage m = kenmei::LoadCountryMap();
-    if (m.isNull()) {
-        m = QImage(440, 440, QImage::Format_RGB32);
-        m.fill(Qt::white);
-        for (int y = 69; y < 400; ++y)
-            for (int x = 100 + y / 3; x < 200 + y / 3; ++x)
-                m.setPixel(x, y, 0xFF000000);
-    }
-    return m;
-}
+// The pictures exactly as the program loads them.
+inline QImage TestAtlas() { return kenmei::LoadAtlas(); }
+inline QImage TestMap() { return kenmei::LoadCountryMap(); }
 
 // A main window at the reference client area, shown and active.
 struct WindowFixture {
@@ -84,7 +62,12 @@ struct WindowFixture {
 
     WindowFixture() {
         kenmei::RegisterBundledFonts();
-        form = std::make_unique<kenmei::TFormMain>(TestAtlas(), TestMap());
+        QImage atlas = TestAtlas();
+        QImage map = TestMap();
+        if (atlas.isNull() || map.isNull()) {
+            qFatal("the embedded pictures did not decode");
+        }
+        form = std::make_unique<kenmei::TFormMain>(std::move(atlas), std::move(map));
         form->ShowCentred();
         QApplication::setActiveWindow(form.get());
         (void)QTest::qWaitForWindowActive(form.get());
