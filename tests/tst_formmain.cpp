@@ -192,6 +192,40 @@ class TestFormMain : public QObject {
         }
     }
 
+    void timerStartsAFreshPeriodOnlyWhenTurnedOn() {
+        kenmei::TTimer timer(nullptr, QStringLiteral("TimerTen"), 100);
+        QStringList calls;
+        int nextId = 1;
+        timer.StartSystemTimer = [&](QObject*, int ms) {
+            calls << QStringLiteral("start %1").arg(ms);
+            return nextId++;
+        };
+        timer.StopSystemTimer = [&](QObject*, int id) {
+            calls << QStringLiteral("stop %1").arg(id);
+        };
+        int ticks = 0;
+        timer.OnTimer = [&] { ++ticks; };
+
+        timer.SetEnabled(true);
+        timer.SetEnabled(true);  // already on: the running period goes on
+        QTimerEvent stale(99);
+        QCoreApplication::sendEvent(&timer, &stale);
+        QTimerEvent tick(1);
+        QCoreApplication::sendEvent(&timer, &tick);
+        timer.SetEnabled(false);
+        QCoreApplication::sendEvent(&timer, &tick);  // no tick after it is off
+        timer.SetEnabled(false);
+        timer.SetEnabled(true);
+        QCOMPARE(calls, (QStringList{"start 100", "stop 1", "start 100"}));
+        QCOMPARE(ticks, 1);
+
+        timer.SetEnabled(false);
+        timer.StartSystemTimer = [](QObject*, int) { return 0; };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.SetEnabled(true));
+        QVERIFY(timer.Enabled());
+        QVERIFY(!timer.Running());
+    }
+
     void titleDerivation_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");

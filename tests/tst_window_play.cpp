@@ -223,7 +223,7 @@ class TestWindowPlay : public QObject {
     }
 
     void realTimerTicks() {
-        WindowFixture f;
+        WindowFixture f(false);
         f.ClickButton(f.form->ButtonBegin());
         QTRY_COMPARE_WITH_TIMEOUT(f.form->LabelLimit()->Caption(), QStringLiteral(" 29.9 秒"),
                                   5000);

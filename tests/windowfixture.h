@@ -52,15 +52,22 @@ class BoxCloser : public QObject {
 };
 
 // The pictures exactly as the program loads them.
-inline QImage TestAtlas() { return kenmei::LoadAtlas(); }
-inline QImage TestMap() { return kenmei::LoadCountryMap(); }
+inline QImage TestAtlas() {
+    return kenmei::LoadAtlas();
+}
+inline QImage TestMap() {
+    return kenmei::LoadCountryMap();
+}
 
 // A main window at the reference client area, shown and active.
 struct WindowFixture {
+    static constexpr int kManualTimerId = 0x7fff0001;
     std::unique_ptr<kenmei::TFormMain> form;
     QSize outerSize;  // as first shown
 
-    WindowFixture() {
+    // With a manual timer the test alone delivers the ticks; otherwise the
+    // system's timer runs as in the program.
+    explicit WindowFixture(bool manualTimer = true) {
         kenmei::RegisterBundledFonts();
         QImage atlas = TestAtlas();
         QImage map = TestMap();
@@ -68,6 +75,10 @@ struct WindowFixture {
             qFatal("the embedded pictures did not decode");
         }
         form = std::make_unique<kenmei::TFormMain>(std::move(atlas), std::move(map));
+        if (manualTimer) {
+            form->TimerTen()->StartSystemTimer = [](QObject*, int) { return kManualTimerId; };
+            form->TimerTen()->StopSystemTimer = [](QObject*, int) {};
+        }
         form->ShowCentred();
         QApplication::setActiveWindow(form.get());
         (void)QTest::qWaitForWindowActive(form.get());

@@ -286,6 +286,7 @@ TTimer::TTimer(QObject* parent, const QString& name, int interval)
     StartSystemTimer = [](QObject* owner, int ms) {
         return owner->startTimer(ms, Qt::PreciseTimer);
     };
+    StopSystemTimer = [](QObject* owner, int id) { owner->killTimer(id); };
 }
 
 TTimer::~TTimer() {
@@ -294,7 +295,7 @@ TTimer::~TTimer() {
 
 void TTimer::Stop() {
     if (timerId_ != 0) {
-        killTimer(timerId_);
+        StopSystemTimer(this, timerId_);
         timerId_ = 0;
     }
 }

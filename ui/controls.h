@@ -159,8 +159,10 @@ class TTimer : public QObject {
     int Interval() const { return interval_; }
 
     std::function<void()> OnTimer;
-    // Stands in for the system's timer service; returns 0 when there is none.
+    // The system's timer service: start returns the timer's id, or 0 when the
+    // system has no timer to give; stop ends a timer that start gave.
     std::function<int(QObject*, int)> StartSystemTimer;
+    std::function<void(QObject*, int)> StopSystemTimer;
 
   protected:
     void timerEvent(QTimerEvent* event) override;
