@@ -34,16 +34,27 @@ void ShowSilhouette(const QImage& atlas, int code, QImage& view, QSize viewSize)
     if (view.isNull()) {
         view = QImage(viewSize, QImage::Format_RGB32);
         view.fill(Qt::white);
+    } else if (view.format() != QImage::Format_RGB32) {
+        view = view.convertToFormat(QImage::Format_RGB32);
     }
     const QRect source = TileRect(code);
+    if (!atlas.rect().contains(source)) {
+        view.fill(Qt::white);  // no such tile: no silhouette
+        return;
+    }
+    // Every view pixel is replaced by the atlas pixel it enlarges; the atlas's
+    // fourth byte is never read as opacity.
+    const bool direct =
+        atlas.format() == QImage::Format_RGB32 || atlas.format() == QImage::Format_ARGB32;
     const int width = view.width();
     const int height = view.height();
     for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(
-            atlas.constScanLine(source.top() + y * source.height() / height));
+        const int row = source.top() + y * source.height() / height;
+        const auto* from = reinterpret_cast<const QRgb*>(atlas.constScanLine(row));
         auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            to[x] = from[source.left() + x * source.width() / width];
+            const int column = source.left() + x * source.width() / width;
+            to[x] = (direct ? from[column] : atlas.pixel(column, row)) | 0xFF000000;
         }
     }
 }
@@ -67,23 +78,38 @@ void KeyedPicture::SetImage(QImage image) {
 }
 
 const QImage& KeyedPicture::Keyed() const {
-    if (!keyedValid_) {
-        if (image_.isNull()) {
-            keyed_ = QImage();
-        } else {
-            keyed_ = image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            const QRgb key = image_.pixel(0, image_.height() - 1) | 0xFF000000;
-            for (int y = 0; y < keyed_.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
-                for (int x = 0; x < keyed_.width(); ++x) {
-                    if ((line[x] | 0xFF000000) == key) {
-                        line[x] = 0;
-                    }
-                }
+    // Any write to the picture gives it a new cache key, so a change is seen
+    // here even without Changed().
+    if (keyedValid_ && keyedFrom_ == image_.cacheKey()) {
+        return keyed_;
+    }
+    keyed_ = QImage();
+    if (!image_.isNull()) {
+        // Only the colours count: every pixel is opaque, whatever an alpha
+        // channel says, and the key compares red, green and blue exactly.
+        QImage converted;
+        const QImage* colours = &image_;
+        if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32) {
+            converted = image_.convertToFormat(QImage::Format_RGB32);
+            colours = &converted;
+        }
+        const int width = colours->width();
+        const int height = colours->height();
+        const QRgb key =
+            reinterpret_cast<const QRgb*>(colours->constScanLine(height - 1))[0] & 0x00FFFFFF;
+        keyed_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        keyed_.setDevicePixelRatio(image_.devicePixelRatio());
+        for (int y = 0; y < height; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(colours->constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb colour = from[x] & 0x00FFFFFF;
+                to[x] = colour == key ? 0 : colour | 0xFF000000;
             }
         }
-        keyedValid_ = true;
     }
+    keyedFrom_ = image_.cacheKey();
+    keyedValid_ = true;
     return keyed_;
 }
 

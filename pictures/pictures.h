@@ -24,8 +24,10 @@ QImage LoadAtlas();
 QImage LoadCountryMap();
 
 // Copies the tile of `code` into `view`, each atlas pixel becoming a 2 x 2
-// block. When `view` is null it is first made at `viewSize` and filled white;
-// afterwards its size never changes.
+// block (for a view of 200 x 200; other sizes scale the tile by repetition).
+// Every pixel of the view is replaced, opaque. When `view` is null it is first
+// made at `viewSize` (QImage::Format_RGB32) and filled white; afterwards its
+// size never changes. A code whose tile lies outside the atlas leaves the view white.
 void ShowSilhouette(const QImage& atlas, int code, QImage& view, QSize viewSize);
 
 // Tints the land of the country map yellow: every pixel inside the outermost
@@ -33,8 +35,9 @@ void ShowSilhouette(const QImage& atlas, int code, QImage& view, QSize viewSize)
 void TintMap(QImage& map);
 
 // A picture that is drawn with the colour of its own bottom-left pixel left
-// out. The colour is taken afresh after every change; call Changed() after
-// writing to image().
+// out; every other pixel is drawn opaque (an alpha channel is ignored). The
+// colour is taken afresh after every change: writes through image() are
+// noticed by themselves; Changed() forces it.
 class KeyedPicture {
   public:
     bool isNull() const { return image_.isNull(); }
@@ -53,6 +56,7 @@ class KeyedPicture {
   private:
     QImage image_;
     mutable QImage keyed_;
+    mutable qint64 keyedFrom_ = 0;  // cache key of the picture keyed_ was made from
     mutable bool keyedValid_ = false;
 };
 

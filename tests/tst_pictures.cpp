@@ -1,0 +1,523 @@
+#include <QFile>
+#include <QPainter>
+#include <QTest>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+#include "assets/assets.h"
+#include "pictures/pictures.h"
+
+using kenmei::KeyedPicture;
+using kenmei::TileRect;
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr QRgb kNavy = 0xFF000080;
+constexpr QRgb kTeal = 0xFF008080;
+constexpr QSize kViewSize{200, 200};
+
+// Sizes of the pieces of black in `area`, pixels joined through their 4 or 8
+// neighbours, largest first; `boxes` gets each piece's bounding box.
+std::vector<int> BlackPieces(const QImage& image, QRect area, int neighbours,
+                             std::vector<QRect>* boxes = nullptr) {
+    static constexpr QPoint kSteps[8] = {{1, 0}, {-1, 0},  {0, 1},  {0, -1},
+                                         {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    std::vector<char> seen(std::size_t(area.width() * area.height()), 0);
+    auto index = [&](QPoint p) {
+        return std::size_t((p.y() - area.top()) * area.width() + p.x() - area.left());
+    };
+    std::vector<std::pair<int, QRect>> pieces;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != kBlack || seen[index({x, y})]) {
+                continue;
+            }
+            std::vector<QPoint> todo{{x, y}};
+            seen[index({x, y})] = 1;
+            QRect box;
+            for (std::size_t i = 0; i < todo.size(); ++i) {
+                box |= QRect(todo[i], QSize(1, 1));
+                for (int k = 0; k < neighbours; ++k) {
+                    const QPoint q = todo[i] + kSteps[k];
+                    if (area.contains(q) && image.pixel(q) == kBlack && !seen[index(q)]) {
+                        seen[index(q)] = 1;
+                        todo.push_back(q);
+                    }
+                }
+            }
+            pieces.emplace_back(int(todo.size()), box);
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> sizes;
+    for (const auto& [size, box] : pieces) {
+        sizes.push_back(size);
+        if (boxes) {
+            boxes->push_back(box);
+        }
+    }
+    return sizes;
+}
+
+// White pixels of `area` that cannot be reached from its border through
+// white 4-neighbours: water closed in by land.
+int EnclosedWhite(const QImage& image, QRect area) {
+    QImage inverted = image.copy(area);
+    inverted.invertPixels();
+    // White becomes black; the pieces that touch the border are open water.
+    std::vector<QRect> boxes;
+    const std::vector<int> sizes = BlackPieces(inverted, inverted.rect(), 4, &boxes);
+    int enclosed = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const QRect& b = boxes[i];
+        const bool touches = b.left() == 0 || b.top() == 0 || b.right() == area.width() - 1 ||
+                             b.bottom() == area.height() - 1;
+        if (!touches) {
+            enclosed += sizes[i];
+        }
+    }
+    return enclosed;
+}
+
+int CountColour(const QImage& image, QRect area, QRgb colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += image.pixel(x, y) == colour;
+        }
+    }
+    return count;
+}
+
+// An atlas in which every pixel's colour tells its own position.
+QImage CoordinateAtlas(QImage::Format format, int alpha) {
+    QImage atlas(800, 600, format);
+    for (int y = 0; y < atlas.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(atlas.scanLine(y));
+        for (int x = 0; x < atlas.width(); ++x) {
+            line[x] = qRgba(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8), alpha);
+        }
+    }
+    return atlas;
+}
+
+}  // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+  private:
+    QImage atlas_;
+    QImage map_;
+
+  private slots:
+    void initTestCase() {
+        atlas_ = kenmei::LoadAtlas();
+        map_ = kenmei::LoadCountryMap();
+        QVERIFY2(!atlas_.isNull(), "the embedded atlas does not load");
+        QVERIFY2(!map_.isNull(), "the embedded country map does not load");
+    }
+
+    // ---- The pictures as the program loads them ----
+
+    void picturesAreBlackAndWhite_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("atlas") << QStringLiteral("atlas") << QSize(800, 600);
+        QTest::newRow("map") << QStringLiteral("map") << QSize(440, 440);
+    }
+    void picturesAreBlackAndWhite() {
+        QFETCH(QString, which);
+        QFETCH(QSize, size);
+        const QImage& picture = which == u"atlas" ? atlas_ : map_;
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
+        const int black = CountColour(picture, picture.rect(), kBlack);
+        const int white = CountColour(picture, picture.rect(), kWhite);
+        QCOMPARE(black + white, size.width() * size.height());
+        QVERIFY(black > 10000);
+    }
+
+    void silhouetteTiles_data() {
+        QTest::addColumn<int>("code");
+        for (int code = 1; code <= 47; ++code) {
+            QTest::addRow("%02d", code) << code;
+        }
+    }
+    void silhouetteTiles() {
+        QFETCH(int, code);
+        const QRect tile = TileRect(code);
+        const QRect band = QRect(QPoint(11, 15), QPoint(93, 90)).translated(tile.topLeft());
+
+        // The tile's border is white, its bottom-left pixel included, and so
+        // is everything outside the band.
+        QCOMPARE(atlas_.pixel(tile.bottomLeft()), kWhite);
+        const int black = CountColour(atlas_, tile, kBlack);
+        QCOMPARE(CountColour(atlas_, band, kBlack), black);
+
+        // One solid shape near the middle: a single piece, no water closed in.
+        std::vector<QRect> boxes;
+        const std::vector<int> pieces = BlackPieces(atlas_, tile, 4, &boxes);
+        QCOMPARE(pieces.size(), std::size_t{1});
+        QCOMPARE(EnclosedWhite(atlas_, tile), 0);
+        const QPointF middle = QRectF(boxes[0]).center() - tile.topLeft();
+        QVERIFY2(middle.x() >= 34 && middle.x() <= 63 && middle.y() >= 38 && middle.y() <= 60,
+                 qPrintable(QStringLiteral("centre %1,%2").arg(middle.x()).arg(middle.y())));
+        QVERIFY(boxes[0].width() >= 15 && boxes[0].height() >= 15);
+    }
+
+    // Pixel counts of telling shapes: one common scale for codes 2 to 47
+    // (Iwate the largest, Okinawa the smallest), Hokkaido at a smaller scale
+    // of its own that gives it about as many pixels as Iwate.
+    void shapeSizes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("01 Hokkaido") << 1 << 1972;
+        QTest::newRow("03 Iwate") << 3 << 2011;
+        QTest::newRow("13 Tokyo") << 13 << 252;
+        QTest::newRow("15 Niigata") << 15 << 1471;
+        QTest::newRow("20 Nagano") << 20 << 1645;
+        QTest::newRow("27 Osaka") << 27 << 267;
+        QTest::newRow("32 Shimane") << 32 << 791;
+        QTest::newRow("37 Kagawa") << 37 << 237;
+        QTest::newRow("47 Okinawa") << 47 << 181;
+    }
+    void shapeSizes() {
+        QFETCH(int, code);
+        QFETCH(int, pixels);
+        const int black = CountColour(atlas_, TileRect(code), kBlack);
+        QVERIFY2(std::abs(black - pixels) <= pixels / 10,
+                 qPrintable(QStringLiteral("%1 black pixels").arg(black)));
+        if (code == 3 || code == 47) {
+            for (int other = 2; other <= 47; ++other) {
+                const int count = CountColour(atlas_, TileRect(other), kBlack);
+                QVERIFY(code == 3 ? count <= black : count >= black);
+            }
+        }
+    }
+
+    // Prefectures whose land is one main body: their pixel counts against
+    // Iwate's follow their areas (km²). A wrong projection or a swapped tile
+    // shows up here.
+    void geography_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("area");
+        QTest::newRow("09 Tochigi") << 9 << 6408.0;
+        QTest::newRow("10 Gunma") << 10 << 6362.0;
+        QTest::newRow("11 Saitama") << 11 << 3798.0;
+        QTest::newRow("19 Yamanashi") << 19 << 4465.0;
+        QTest::newRow("20 Nagano") << 20 << 13562.0;
+        QTest::newRow("21 Gifu") << 21 << 10621.0;
+        QTest::newRow("25 Shiga, with its lake") << 25 << 4017.0;
+        QTest::newRow("29 Nara") << 29 << 3691.0;
+        QTest::newRow("05 Akita") << 5 << 11638.0;
+        QTest::newRow("06 Yamagata") << 6 << 9323.0;
+        QTest::newRow("31 Tottori") << 31 << 3507.0;
+        QTest::newRow("45 Miyazaki") << 45 << 7735.0;
+        QTest::newRow("39 Kochi") << 39 << 7104.0;
+        QTest::newRow("36 Tokushima") << 36 << 4147.0;
+    }
+    void geography() {
+        QFETCH(int, code);
+        QFETCH(double, area);
+        constexpr double kIwate = 15275.0;
+        const double iwate = CountColour(atlas_, TileRect(3), kBlack);
+        const double ratio = CountColour(atlas_, TileRect(code), kBlack) / iwate;
+        const double expected = area / kIwate;
+        QVERIFY2(std::abs(ratio / expected - 1) <= 0.10,
+                 qPrintable(QStringLiteral("%1 of Iwate, expected %2").arg(ratio).arg(expected)));
+    }
+
+    void wholeCountryTile() {
+        // The four main islands and Okinawa Island, five separate pieces.
+        QCOMPARE(BlackPieces(atlas_, TileRect(0), 8).size(), std::size_t{5});
+    }
+
+    void countryMap() {
+        const QRect all = map_.rect();
+        for (const QPoint corner :
+             {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()}) {
+            QCOMPARE(map_.pixel(corner), kWhite);
+        }
+        QCOMPARE(CountColour(map_, QRect(0, 0, 1, 440), kBlack), 0);
+        QCOMPARE(CountColour(map_, QRect(0, 0, 440, 1), kBlack), 0);
+        QCOMPARE(CountColour(map_, QRect(422, 0, 18, 440), kBlack), 0);
+
+        // The whole country with its islands; the big pieces (the main
+        // islands) lie where the window shows the map, 422 x 413.
+        std::vector<QRect> boxes;
+        const std::vector<int> pieces = BlackPieces(map_, all, 8, &boxes);
+        QVERIFY(pieces.size() >= 20);
+        QVERIFY(pieces[0] > 5000);
+        for (std::size_t i = 0; i < pieces.size() && pieces[i] >= 100; ++i) {
+            QVERIFY(QRect(0, 0, 422, 413).contains(boxes[i]));
+        }
+    }
+
+    void icon() {
+        const QImage small(QString::fromLatin1(kenmei::assets::kIcon32));
+        const QImage large(QString::fromLatin1(kenmei::assets::kIcon256));
+        QCOMPARE(small.size(), QSize(32, 32));
+        QCOMPARE(large.size(), QSize(256, 256));
+        for (const QImage& icon : {small, large}) {
+            const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+            const QRect r = argb.rect();
+            for (const QPoint corner :
+                 {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+                QCOMPARE(qAlpha(argb.pixel(corner)), 0);
+            }
+            QCOMPARE(argb.pixel(r.width() / 2, r.height() / 10), kYellow);  // forehead
+        }
+        // The small one holds only yellow, navy and transparent pixels.
+        const QImage argb = small.convertToFormat(QImage::Format_ARGB32);
+        const int yellow = CountColour(argb, argb.rect(), kYellow);
+        const int navy = CountColour(argb, argb.rect(), kNavy);
+        const int clear = CountColour(argb, argb.rect(), 0);
+        QCOMPARE(yellow + navy + clear, 32 * 32);
+        QVERIFY(navy >= 60 && yellow > 5 * navy && clear > 0 && clear < 250);
+    }
+
+    // The Windows icon file holds the same 32 x 32 picture in 16 colours.
+    void iconFileMatchesThePng() {
+        QFile file(QStringLiteral(KENMEI_SOURCE_DIR "/assets/icon.ico"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray ico = file.readAll();
+        const auto* bytes = reinterpret_cast<const uchar*>(ico.constData());
+        auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bytes + at); };
+        auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes + at); };
+        QCOMPARE(ico.size(), 6 + 16 + 40 + 16 * 4 + 32 * 16 + 32 * 4);
+        QCOMPARE(u16(2), 1);  // icon
+        QCOMPARE(u16(4), 1);  // one image
+        QCOMPARE(int(bytes[6]), 32);
+        QCOMPARE(int(bytes[7]), 32);
+        QCOMPARE(u16(12), 4);  // bits per pixel
+        QCOMPARE(u32(14), quint32(ico.size() - 22));
+        QCOMPARE(u32(18), 22u);
+        QCOMPARE(u32(22), 40u);
+        QCOMPARE(u32(30), 64u);  // colour rows and mask rows
+
+        const QImage png = QImage(QString::fromLatin1(kenmei::assets::kIcon32))
+                               .convertToFormat(QImage::Format_ARGB32);
+        const int palette = 22 + 40;
+        const int colours = palette + 16 * 4;
+        const int mask = colours + 32 * 16;
+        for (int y = 0; y < 32; ++y) {
+            const int row = 31 - y;
+            for (int x = 0; x < 32; ++x) {
+                const bool transparent = (bytes[mask + row * 4 + x / 8] >> (7 - x % 8)) & 1;
+                const int pair = bytes[colours + row * 16 + x / 2];
+                const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0F;
+                const uchar* entry = bytes + palette + 4 * index;
+                const QRgb colour = transparent ? 0 : qRgb(entry[2], entry[1], entry[0]);
+                QCOMPARE(colour, png.pixel(x, y));
+            }
+        }
+    }
+
+    // ---- Tile rectangles and the silhouette view ----
+
+    void tileRect_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("whole country") << 0 << QRect(0, 0, 100, 100);
+        QTest::newRow("01 last but seven of the top row") << 1 << QRect(100, 0, 100, 100);
+        QTest::newRow("07 end of the top row") << 7 << QRect(700, 0, 100, 100);
+        QTest::newRow("08 start of the second row") << 8 << QRect(0, 100, 100, 100);
+        QTest::newRow("47 bottom right") << 47 << QRect(700, 500, 100, 100);
+    }
+    void tileRect() {
+        QFETCH(int, code);
+        QFETCH(QRect, rect);
+        QCOMPARE(TileRect(code), rect);
+    }
+
+    void showSilhouetteCopiesTheTile_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("alphaZero");
+        QTest::newRow("01") << 1 << false;
+        QTest::newRow("08") << 8 << false;
+        QTest::newRow("47") << 47 << false;
+        QTest::newRow("47, fourth byte 0 is not opacity") << 47 << true;
+    }
+    void showSilhouetteCopiesTheTile() {
+        QFETCH(int, code);
+        QFETCH(bool, alphaZero);
+        const QImage atlas = alphaZero ? CoordinateAtlas(QImage::Format_ARGB32, 0)
+                                       : CoordinateAtlas(QImage::Format_RGB32, 255);
+        QImage view;
+        kenmei::ShowSilhouette(atlas, code, view, kViewSize);
+        QCOMPARE(view.size(), kViewSize);
+        const QPoint origin = TileRect(code).topLeft();
+        // Each atlas pixel becomes a 2 x 2 block of the view, opaque.
+        for (int y = 0; y < 200; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(view.constScanLine(y));
+            for (int x = 0; x < 200; ++x) {
+                const QRgb expected = atlas.pixel(origin + QPoint(x / 2, y / 2)) | 0xFF000000;
+                if (line[x] != expected) {
+                    QFAIL(qPrintable(QStringLiteral("view pixel %1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
+    void showSilhouetteReusesTheView() {
+        QImage view;
+        kenmei::ShowSilhouette(atlas_, 1, view, kViewSize);
+        const uchar* bitmap = view.constBits();
+        // The view keeps its own size and memory; nothing of the first
+        // silhouette is left.
+        kenmei::ShowSilhouette(atlas_, 47, view, QSize(50, 50));
+        QCOMPARE(view.size(), kViewSize);
+        QCOMPARE(view.constBits(), bitmap);
+        QImage fresh;
+        kenmei::ShowSilhouette(atlas_, 47, fresh, kViewSize);
+        QCOMPARE(view, fresh);
+        QCOMPARE(view.pixel(0, 199), kWhite);
+    }
+
+    void showSilhouetteIntoAViewMadeElsewhere() {
+        // A view that already exists in another format keeps its size and
+        // takes the silhouette in full colour.
+        QImage view(kViewSize, QImage::Format_Indexed8);
+        view.setColorTable({qRgb(255, 0, 0)});
+        view.fill(0);
+        kenmei::ShowSilhouette(atlas_, 20, view, kViewSize);
+        QImage fresh;
+        kenmei::ShowSilhouette(atlas_, 20, fresh, kViewSize);
+        QCOMPARE(view.format(), QImage::Format_RGB32);
+        QCOMPARE(view, fresh);
+    }
+
+    // ---- Map tint ----
+
+    void tintMapOrsYellowIntoTheInterior() {
+        // Land on the border and inside, white around it.
+        QImage map(6, 5, QImage::Format_RGB32);
+        map.fill(kWhite);
+        for (const QPoint land :
+             {QPoint(0, 0), QPoint(5, 2), QPoint(3, 4), QPoint(1, 1), QPoint(2, 2), QPoint(4, 3)}) {
+            map.setPixel(land, kBlack);
+        }
+        const QImage before = map;
+        kenmei::TintMap(map);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const bool border = x == 0 || y == 0 || x == 5 || y == 4;
+                const QRgb was = before.pixel(x, y);
+                QCOMPARE(map.pixel(x, y), border || was == kWhite ? was : kYellow);
+            }
+        }
+
+        QImage country = map_;
+        kenmei::TintMap(country);
+        const QRect inside = map_.rect().adjusted(1, 1, -1, -1);
+        QCOMPARE(CountColour(country, inside, kYellow), CountColour(map_, inside, kBlack));
+        QCOMPARE(CountColour(country, country.rect(), kWhite),
+                 CountColour(map_, map_.rect(), kWhite));
+    }
+
+    // ---- Drawing with the bottom-left colour left out ----
+
+    void keyedPictureLeavesOutTheKey_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("silhouette, white left out") << QStringLiteral("silhouette");
+        QTest::newRow("negative, black left out") << QStringLiteral("negative");
+        QTest::newRow("alpha channel 0 is not opacity") << QStringLiteral("alpha");
+    }
+    void keyedPictureLeavesOutTheKey() {
+        QFETCH(QString, kind);
+        QImage picture;
+        kenmei::ShowSilhouette(atlas_, 3, picture, kViewSize);
+        if (kind == u"negative") {
+            picture.invertPixels();
+        } else if (kind == u"alpha") {
+            picture = picture.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x) {
+                    line[x] &= 0x00FFFFFF;
+                }
+            }
+        }
+        const QRgb key = picture.pixel(0, 199) | 0xFF000000;
+        KeyedPicture keyed;
+        keyed.SetImage(picture);
+
+        QImage canvas(260, 250, QImage::Format_RGB32);
+        canvas.fill(kTeal);
+        {
+            QPainter painter(&canvas);
+            keyed.Draw(painter, QPoint(30, 20));
+        }
+        int shown = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QPoint at = QPoint(x, y) - QPoint(30, 20);
+                QRgb expected = kTeal;
+                if (picture.rect().contains(at) && (picture.pixel(at) | 0xFF000000) != key) {
+                    expected = picture.pixel(at) | 0xFF000000;
+                    ++shown;
+                }
+                if (canvas.pixel(x, y) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("canvas pixel %1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+        QCOMPARE(shown, 4 * CountColour(atlas_, TileRect(3), kBlack));
+    }
+
+    void keyTakenAfreshAfterEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("setPixel through image()") << QStringLiteral("setPixel");
+        QTest::newRow("QPainter, then Changed()") << QStringLiteral("painter");
+        QTest::newRow("SetImage") << QStringLiteral("SetImage");
+    }
+    void keyTakenAfreshAfterEveryChange() {
+        QFETCH(QString, change);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(kWhite);
+        picture.setPixel(2, 1, kBlack);
+        KeyedPicture keyed;
+        keyed.SetImage(picture);
+        QCOMPARE(keyed.Keyed().pixel(0, 3), 0u);      // white left out
+        QCOMPARE(keyed.Keyed().pixel(2, 1), kBlack);  // black drawn
+
+        // The bottom-left pixel turns black: now black is left out.
+        if (change == u"setPixel") {
+            keyed.image().setPixel(0, 3, kBlack);
+        } else if (change == u"painter") {
+            QPainter painter(&keyed.image());
+            painter.fillRect(0, 3, 1, 1, Qt::black);
+            painter.end();
+            keyed.Changed();
+        } else {
+            picture.setPixel(0, 3, kBlack);
+            keyed.SetImage(picture);
+        }
+        QCOMPARE(keyed.Keyed().pixel(0, 3), 0u);
+        QCOMPARE(keyed.Keyed().pixel(2, 1), 0u);
+        QCOMPARE(keyed.Keyed().pixel(1, 1), kWhite);
+    }
+
+    void nullPictureDrawsNothing() {
+        QImage canvas(8, 8, QImage::Format_RGB32);
+        canvas.fill(kTeal);
+        const QImage before = canvas;
+        KeyedPicture keyed;
+        QVERIFY(keyed.isNull());
+        {
+            QPainter painter(&canvas);
+            keyed.Draw(painter, QPoint(0, 0));
+        }
+        QCOMPARE(canvas, before);
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
