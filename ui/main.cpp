@@ -9,6 +9,10 @@
 #include "ui/formmain.h"
 #include "ui/texts.h"
 
+#ifdef KENMEI_BENCH_HOOKS
+#include "bench/mainwindowprobe.h"
+#endif
+
 int main(int argc, char** argv) {
     // The program takes no command line: Qt sees the program's name only.
     static char fallbackName[] = "kenmei";
@@ -30,6 +34,10 @@ int main(int argc, char** argv) {
             throw std::runtime_error(std::string(kenmei::texts::kPictureError));
         }
         kenmei::TFormMain form(std::move(atlas), std::move(map));
+#ifdef KENMEI_BENCH_HOOKS
+        // Only the benchmark build (kenmei_benchapp) measures itself.
+        kenmei::bench::ProbeMainWindow(form, argc, argv);
+#endif
         form.ShowCentred();
         app.exec();
         return 0;
