@@ -15,13 +15,27 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Whether the machine has a face of this family. A name that fontconfig
+// merely aliases to another face does not count.
+bool Installed(const QString& family) {
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
 // Qt tries the families in order and takes the first one it has, so the
-// classic face wins where it is installed. A name that fontconfig merely
-// aliases to another face does not count: Qt passes over it to the bundled
-// face rather than to the alias.
+// classic face wins where it is installed, and otherwise the bundled face
+// rather than an alias. A classic name the machine lacks is left out of the
+// list: Qt would take nothing from it, yet ask fontconfig for the fallbacks
+// of the missing name at every size and script, which makes the start-up
+// several milliseconds slower.
 QFont Face(std::string_view classic, const char* bundled, int pixelSize) {
+    const QString classicFamily = FromUtf8(classic);
     QFont font;
-    font.setFamilies({FromUtf8(classic), QString::fromLatin1(bundled)});
+    if (Installed(classicFamily)) {
+        font.setFamilies({classicFamily, QString::fromLatin1(bundled)});
+    } else {
+        font.setFamilies({QString::fromLatin1(bundled)});
+    }
     font.setPixelSize(pixelSize);
     return font;
 }

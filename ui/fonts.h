@@ -14,9 +14,9 @@ inline constexpr const char* kBundledMincho = "Kenmei Mincho";
 // a face could not be registered under its family name.
 bool RegisterBundledFonts();
 
-// The window's fonts: the classic Japanese face by name first, the bundled
-// stand-in behind it. Sizes are pixel sizes; in the bundled faces a line is as
-// high as the pixel size.
+// The window's fonts: the classic Japanese face by name first where the
+// machine has it, the bundled stand-in behind it. Sizes are pixel sizes; in
+// the bundled faces a line is as high as the pixel size.
 QFont PGothicFont(int pixelSize);            // "ＭＳ Ｐゴシック"
 QFont GothicFont(int pixelSize);             // "ＭＳ ゴシック"
 QFont MinchoFont(int pixelSize, bool bold);  // "ＭＳ 明朝"
