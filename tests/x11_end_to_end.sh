@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Plays the real program in a real X server (Xvfb, no window manager) with
+# synthetic input from XTest (xdotool), and checks it from outside:
+#   - the main window appears with its caption and a client area of 897 x 627;
+#   - B starts a game; a click on the unlabelled choice brings up the reveal
+#     box "Kenmei"; Enter closes it and the next question follows;
+#   - twenty wrong answers end the game (a further choice brings no box), and
+#     B starts another one;
+#   - X ends the program in the middle of a game with exit code 0.
+#
+# With --strace the same run goes on under `strace -f`, and the trace must
+# show that the program opens no file for writing, creates nothing, and opens
+# no socket but its connection to the X server. HOME and the XDG folders point
+# into an empty temporary folder, which must still be empty at the end.
+#
+# Usage: x11_end_to_end.sh PROGRAM [--strace]
+# Exit status 77 (skipped) where Xvfb or xdotool cannot be had.
+set -uo pipefail
+
+prog=${1:?usage: x11_end_to_end.sh PROGRAM [--strace]}
+mode=${2:-plain}
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() { echo "-- $*"; }
+
+for tool in Xvfb xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null ||
+        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils; see scripts/setup.sh)"
+done
+if [ "$mode" = --strace ]; then
+    command -v strace >/dev/null || skip "strace is not installed"
+    strace -f -o /dev/null true 2>/dev/null || skip "strace cannot trace here (ptrace not permitted)"
+fi
+[ -x "$prog" ] || fail "no program at $prog"
+
+export LC_ALL=C.UTF-8 # xdotool matches the Japanese caption as UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
+xvfb_pid=
+prog_pid=
+cleanup() {
+    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- The X server: a fixed screen, on a display number it picks itself ----
+exec {dispfd}>"$work/display"
+Xvfb -displayfd "$dispfd" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {dispfd}>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.log")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+note "Xvfb on $DISPLAY"
+
+# ---- The program, in an empty home ----
+home="$work/home"
+mkdir -p "$home/runtime"
+chmod 700 "$home/runtime"
+run_env=(
+    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8
+    HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
+    XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/runtime"
+    # No session bus: Qt's accessibility bridge would otherwise connect to
+    # one, or have libdbus start one ("autolaunch").
+    DBUS_SESSION_BUS_ADDRESS=disabled:
+    QT_QPA_PLATFORM=xcb
+)
+for var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!var:-}" ] && run_env+=("$var=${!var}")
+done
+if [ "$mode" = --strace ]; then
+    # LeakSanitizer cannot run under ptrace; the plain run checks for leaks.
+    run_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    "${run_env[@]}" strace -f -qq -s 256 -o "$work/trace" \
+        -e trace=%file,%network,%ipc,memfd_create,execve \
+        "$prog" >"$work/program.log" 2>&1 &
+else
+    "${run_env[@]}" "$prog" >"$work/program.log" 2>&1 &
+fi
+prog_pid=$!
+
+# ---- Looking from outside ----
+# Waits until `cmd` prints something, at most `seconds`; echoes its output.
+poll() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds)) out
+    while :; do
+        out=$("$@" 2>/dev/null)
+        if [ -n "$out" ]; then
+            echo "$out"
+            return 0
+        fi
+        kill -0 "$prog_pid" 2>/dev/null || return 1
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.05
+    done
+}
+main_window() { xdotool search --onlyvisible --name '^都道府県のシルエットを見てどこか答える$' | head -n1; }
+# The message boxes carry the application title.
+boxes() { xdotool search --onlyvisible --name '^Kenmei$'; }
+no_box() { [ -z "$(boxes)" ] && echo none; }
+program_log() {
+    echo "---- program output"
+    head -c 4000 "$work/program.log"
+}
+
+win=$(poll 60 main_window) || {
+    program_log
+    fail "the main window did not appear"
+}
+geometry=$(xwininfo -id "$win")
+width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+[ "$width x $height" = "897 x 627" ] || fail "client area is $width x $height, not 897 x 627"
+caption=$(xprop -id "$win" _NET_WM_NAME)
+[ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "都道府県のシルエットを見てどこか答える"' ] ||
+    fail "caption: $caption"
+note "main window $win: 897 x 627, caption as expected"
+
+# xdotool with a deadline: --sync waits for the server without one.
+xdo() { timeout 20 xdotool "$@" || fail "xdotool $* failed or timed out"; }
+
+# Keys go to the window that holds the input focus; with no window manager the
+# test gives it the focus, as a window manager would on a click.
+key_main() {
+    xdo mousemove --window "$win" 300 200
+    xdo windowfocus --sync "$win"
+    xdo key "$@"
+}
+# The unlabelled choice: the top-left cell (110 x 24 at 8, 18) of the list at 413.
+click_choice() {
+    local column=$1 row=$2
+    xdo mousemove --window "$win" $((8 + 110 * column + 55)) $((413 + 18 + 24 * row + 12)) click 1
+}
+# Clicks a choice and waits for the reveal box; echoes the box's window. A
+# click that comes while the program is still finishing the previous question
+# can find the choice still marked and is lost, as it would be for a quick
+# player, so the click is repeated: a click on the marked choice raises
+# nothing, and one on the main window while a box is up is ignored.
+choice_brings_box() {
+    local box
+    for _ in $(seq 15); do
+        click_choice "$@"
+        if box=$(poll 2 boxes); then
+            [ "$(wc -l <<<"$box")" = 1 ] || fail "more than one box is up: $box"
+            echo "$box"
+            return 0
+        fi
+    done
+    return 1
+}
+close_box() {
+    local box=$1 key=$2
+    xdo windowfocus --sync "$box"
+    xdo key "$key"
+    poll 20 no_box >/dev/null || fail "the box did not close on $key"
+}
+
+# Twenty wrong answers: each brings its box, each box closed brings the next.
+key_main b
+for question in $(seq 20); do
+    box=$(choice_brings_box 0 0) || {
+        program_log
+        fail "question $question: a click on the unlabelled choice brought no reveal box"
+    }
+    close_box "$box" Return
+done
+note "twenty reveal boxes, each closed by Enter"
+
+# The game has ended: a choice now is not judged (during a game, choice 1 would
+# be wrong for 46 of the 47 codes and bring a box).
+click_choice 0 1
+sleep 1.5
+[ -z "$(boxes)" ] || fail "a choice after the twentieth answer was judged: the game did not end"
+kill -0 "$prog_pid" 2>/dev/null || fail "the program ended on its own"
+
+# B starts a new game, which judges the unlabelled choice again.
+key_main b
+box=$(choice_brings_box 0 0) || fail "B did not start a second game"
+close_box "$box" space
+note "B started a second game"
+
+# X in the middle of the game ends the program with exit code 0.
+key_main x
+status=
+for _ in $(seq 300); do
+    if ! kill -0 "$prog_pid" 2>/dev/null; then
+        wait "$prog_pid"
+        status=$?
+        break
+    fi
+    sleep 0.1
+done
+prog_pid_done=$prog_pid
+prog_pid=
+[ -n "$status" ] || {
+    kill "$prog_pid_done" 2>/dev/null
+    fail "the program did not end on X"
+}
+if [ "$status" != 0 ]; then
+    program_log
+    fail "exit code $status after X"
+fi
+note "X ended the program with exit code 0"
+
+# ---- Nothing written ----
+left=$(cd "$home" && find . -mindepth 1 ! -path ./runtime)
+[ -z "$left" ] || fail "files appeared in the empty home: $left"
+[ -z "$(ls -A "$home/runtime")" ] || fail "files appeared in XDG_RUNTIME_DIR: $(ls -A "$home/runtime")"
+
+if [ "$mode" = --strace ]; then
+    trace="$work/trace"
+    x_socket="/tmp/.X11-unix/X${DISPLAY#:}"
+    echo "---- what the trace shows"
+    # Threads of the program only: a forked process would show an execve.
+    execs=$(grep -c ' execve(' "$trace")
+    [ "$execs" = 1 ] || fail "the program started other programs: $(grep ' execve(' "$trace" | tail -n +2)"
+    # Opens for writing or creating, successful or not.
+    opens=$(grep -E '(open|openat|openat2|creat)\(' "$trace" |
+        grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|creat\(' || true)
+    # Everything that makes, moves or removes a name in the file system.
+    changes=$(grep -E ' (mkdir|mkdirat|mknod|mknodat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|unlink|unlinkat|rmdir|truncate|chmod|fchmodat|chown|utimensat|memfd_create)\(' "$trace" || true)
+    # The one mkdir the platform tries: Qt makes sure XDG_RUNTIME_DIR exists.
+    platform_changes=$(grep -F "mkdir(\"$home/runtime\", 0700) = -1 EEXIST" <<<"$changes" || true)
+    changes=$(grep -vF "mkdir(\"$home/runtime\", 0700) = -1 EEXIST" <<<"$changes" || true)
+    sockets=$(grep -E ' (socket|socketpair|bind|listen|accept|accept4)\(' "$trace" || true)
+    connects=$(grep -E ' connect\(' "$trace" || true)
+    shm=$(grep -E ' shmget\(' "$trace" || true)
+    [ -n "$platform_changes" ] && echo "platform (Qt's XDG_RUNTIME_DIR check): $platform_changes"
+    [ -n "$shm" ] && echo "platform (X shared memory for images, no file): $(wc -l <<<"$shm") shmget call(s)"
+    echo "sockets: $sockets"
+    echo "connects: $connects"
+    [ -z "$opens" ] || fail "opened for writing: $opens"
+    [ -z "$changes" ] || fail "changed the file system: $changes"
+    if [ "$(grep -c . <<<"$sockets")" != 1 ] || ! grep -q 'socket(AF_UNIX, SOCK_STREAM' <<<"$sockets"; then
+        fail "sockets other than one to the X server: $sockets"
+    fi
+    if [ "$(grep -c . <<<"$connects")" != 1 ] || ! grep -qE "sun_path=@?\"$x_socket\"" <<<"$connects"; then
+        fail "connections other than the X server's: $connects"
+    fi
+    note "strace: no file opened for writing, nothing created, one socket to $x_socket"
+fi
+echo "PASS"
