@@ -3,6 +3,7 @@
 
 #include "quiz/prefectures.h"
 #include "ui/application.h"
+#include "ui/startup.h"
 #include "ui/texts.h"
 #include "windowfixture.h"
 
@@ -281,6 +282,31 @@ class TestWindowPlay : public QObject {
         QCOMPARE(f.form->LabelTen()->Caption(), QStringLiteral(" 1300 点"));
         QCOMPARE(boxes.seen.size(), std::size_t{2});
         QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+    }
+
+    void startUpFailureShowsAnErrorAndExitsWithOne() {
+        BoxCloser boxes;
+        const int code = kenmei::RunProgram([] { return QImage(); }, kenmei::LoadCountryMap);
+        QCOMPARE(code, 1);
+        QCOMPARE(boxes.seen.size(), std::size_t{1});
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].text, Text(kenmei::texts::kPictureError) + QStringLiteral("."));
+    }
+
+    void closingInTheMiddleOfAGameExitsWithZero() {
+        BoxCloser boxes;
+        bool closedDuringGame = false;
+        const int code = kenmei::RunProgram(
+            kenmei::LoadAtlas, kenmei::LoadCountryMap, [&](kenmei::TFormMain& form) {
+                QTimer::singleShot(0, &form, [&] {
+                    form.ButtonBegin()->click();
+                    closedDuringGame = form.Game().Playing() && form.TimerTen()->Enabled();
+                    form.close();
+                });
+            });
+        QCOMPARE(code, 0);
+        QVERIFY(closedDuringGame);
+        QVERIFY(boxes.seen.empty());
     }
 };
 

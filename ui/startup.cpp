@@ -1,0 +1,43 @@
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <stdexcept>
+
+#include "assets/assets.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/formmain.h"
+#include "ui/texts.h"
+
+namespace kenmei {
+
+int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
+               const std::function<void(TFormMain&)>& beforeShow) {
+    try {
+        RegisterBundledFonts();
+        UseBundledFallbackForApplicationFont();
+        QIcon icon;
+        icon.addFile(QString::fromLatin1(assets::kIcon32));
+        icon.addFile(QString::fromLatin1(assets::kIcon256));
+        QApplication::setWindowIcon(icon);
+
+        QImage atlas = loadAtlas();
+        QImage map = loadMap();
+        if (atlas.isNull() || map.isNull()) {
+            throw std::runtime_error(std::string(texts::kPictureError));
+        }
+        TFormMain form(std::move(atlas), std::move(map));
+        if (beforeShow) {
+            beforeShow(form);
+        }
+        form.ShowCentred();
+        QApplication::exec();
+        return 0;
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
+}  // namespace kenmei

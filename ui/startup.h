@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <functional>
+
+namespace kenmei {
+
+class TFormMain;
+
+// The program once its application object exists: registers the fonts and
+// the icon, loads the pictures, builds the window, shows it and runs the
+// message loop. Returns the exit code: 0 when the window has been closed, 1
+// after an error during start-up outside the window's creation handler, which
+// is shown in the error box first.
+int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
+               const std::function<void(TFormMain&)>& beforeShow = {});
+
+}  // namespace kenmei
