@@ -24,7 +24,7 @@ const std::vector<std::string> kHooked = {
 
 void SeedGame(kenmei::TFormMain& form, std::uint32_t seed) {
     // The game draws from the clock; the test draws a repeatable sequence.
-    const_cast<kenmei::QuizGame&>(form.Game()).random().Seed(seed);
+    form.SeedDraws(seed);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class RandomPlayer : public QObject {
     void Open() {
         fixture_ = std::make_unique<WindowFixture>();
         // The game draws from the clock; this run draws a repeatable sequence.
-        const_cast<kenmei::QuizGame&>(Form().Game()).random().Seed(rng_());
+        Form().SeedDraws(rng_());
         Verify("window opened");
     }
 

@@ -84,7 +84,7 @@ class TestSoak : public QObject {
     void twoThousandGamesLeaveNothingBehind() {
         WindowFixture f;
         kenmei::TFormMain& form = *f.form;
-        const_cast<kenmei::QuizGame&>(form.Game()).random().Seed(kSeed);
+        form.SeedDraws(kSeed);
         RevealCloser closer;
         std::mt19937 rng(kSeed);
         auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };

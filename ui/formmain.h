@@ -44,6 +44,8 @@ class TFormMain : public QScrollArea, private GameWindow {
     QWidget* Client() const { return client_; }
 
     const QuizGame& Game() const { return game_; }
+    // Replaces the draw's seed from the clock with a fixed one (tests, benchmarks).
+    void SeedDraws(std::uint32_t seed) { game_.random().Seed(seed); }
 
     // The extent of the contents that scrolling works on.
     QSize ContentsExtent() const;
