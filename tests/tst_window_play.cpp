@@ -266,6 +266,25 @@ class TestWindowPlay : public QObject {
         QVERIFY(f.form->TimerTen()->Enabled());
     }
 
+    void errorInTheCreationHandlerStillOpensTheWindow() {
+        BoxCloser boxes;
+        kenmei::TFormMain form(TestAtlas(), TestMap(), nullptr, [](std::string_view name) {
+            if (name == "FormCreate") {
+                throw std::runtime_error("作成できません");
+            }
+        });
+        QCOMPARE(boxes.seen.size(), std::size_t{1});  // shown while the window was made
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("作成できません."));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        form.FaultHook = nullptr;
+        form.ShowCentred();
+        QVERIFY(form.isVisible());
+        // The rest of the creation handler was skipped; the game still plays.
+        QCOMPARE(form.LabelBack()->Caption(), QStringLiteral("LabelBack"));
+        form.ButtonBegin()->click();
+        QVERIFY(form.Game().Playing());
+    }
+
     void timerFailure() {
         WindowFixture f;
         BoxCloser boxes;

@@ -36,8 +36,9 @@ constexpr int kMapWidth = 422;
 
 }  // namespace
 
-TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent)
-    : QScrollArea(parent), game_(*this) {
+TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
+                     std::function<void(std::string_view)> faultHook)
+    : QScrollArea(parent), FaultHook(std::move(faultHook)), game_(*this) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Text(texts::kWindowCaption));
     setFrameShape(QFrame::NoFrame);

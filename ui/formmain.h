@@ -24,8 +24,10 @@ class TFormMain : public QScrollArea, private GameWindow {
     Q_OBJECT
 
   public:
-    // The built-in pictures; both must have decoded.
-    TFormMain(QImage atlas, QImage countryMap, QWidget* parent = nullptr);
+    // The built-in pictures; both must have decoded. `faultHook` becomes
+    // FaultHook before the creation handler runs.
+    TFormMain(QImage atlas, QImage countryMap, QWidget* parent = nullptr,
+              std::function<void(std::string_view)> faultHook = {});
     ~TFormMain() override;
 
     // The controls, by the names of the layout.
