@@ -8,12 +8,12 @@ namespace kenmei {
 
 namespace {
 
-QImage LoadPicture(const char* path, QSize size) {
+QImage DecodePicture(const char* path, QSize size) {
     QImage image(QString::fromLatin1(path));
     if (image.isNull() || image.size() != size) {
         return {};
     }
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 }  // namespace
@@ -23,11 +23,13 @@ QRect TileRect(int code) {
 }
 
 QImage LoadAtlas() {
-    return LoadPicture(assets::kAtlas, kAtlasSize);
+    // Kept as decoded: only one tile at a time is ever widened to 32 bits.
+    return DecodePicture(assets::kAtlas, kAtlasSize);
 }
 
 QImage LoadCountryMap() {
-    return LoadPicture(assets::kCountryMap, kMapSize);
+    const QImage map = DecodePicture(assets::kCountryMap, kMapSize);
+    return map.isNull() ? map : map.convertToFormat(QImage::Format_RGB32);
 }
 
 void ShowSilhouette(const QImage& atlas, int code, QImage& view, QSize viewSize) {
@@ -43,18 +45,22 @@ void ShowSilhouette(const QImage& atlas, int code, QImage& view, QSize viewSize)
         return;
     }
     // Every view pixel is replaced by the atlas pixel it enlarges; the atlas's
-    // fourth byte is never read as opacity.
+    // fourth byte is never read as opacity. An atlas held in another form has
+    // just this tile widened to 32 bits.
     const bool direct =
         atlas.format() == QImage::Format_RGB32 || atlas.format() == QImage::Format_ARGB32;
+    const QImage tile =
+        direct ? QImage() : atlas.copy(source).convertToFormat(QImage::Format_RGB32);
+    const QImage& from = direct ? atlas : tile;
+    const QPoint origin = direct ? source.topLeft() : QPoint(0, 0);
     const int width = view.width();
     const int height = view.height();
     for (int y = 0; y < height; ++y) {
-        const int row = source.top() + y * source.height() / height;
-        const auto* from = reinterpret_cast<const QRgb*>(atlas.constScanLine(row));
+        const auto* line = reinterpret_cast<const QRgb*>(
+            from.constScanLine(origin.y() + y * source.height() / height));
         auto* to = reinterpret_cast<QRgb*>(view.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int column = source.left() + x * source.width() / width;
-            to[x] = (direct ? from[column] : atlas.pixel(column, row)) | 0xFF000000;
+            to[x] = line[origin.x() + x * source.width() / width] | 0xFF000000;
         }
     }
 }

@@ -17,9 +17,10 @@ inline constexpr QSize kMapSize{440, 440};
 // at (100 * (n mod 8), 100 * (n div 8)).
 QRect TileRect(int code);
 
-// The built-in pictures, decoded from the embedded assets, both in
-// QImage::Format_RGB32, black land on white. A null image means the asset
-// did not decode.
+// The built-in pictures, decoded from the embedded assets, black land on
+// white: the atlas in the form it is stored in (only one tile at a time is
+// ever widened), the map in QImage::Format_RGB32, ready to be tinted. A null
+// image means the asset did not decode or has the wrong size.
 QImage LoadAtlas();
 QImage LoadCountryMap();
 

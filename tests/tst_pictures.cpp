@@ -137,7 +137,6 @@ class TestPictures : public QObject {
         QFETCH(QSize, size);
         const QImage& picture = which == u"atlas" ? atlas_ : map_;
         QCOMPARE(picture.size(), size);
-        QCOMPARE(picture.format(), QImage::Format_RGB32);
         const int black = CountColour(picture, picture.rect(), kBlack);
         const int white = CountColour(picture, picture.rect(), kWhite);
         QCOMPARE(black + white, size.width() * size.height());
