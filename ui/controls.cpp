@@ -175,9 +175,13 @@ void TRadioGroup::SetItems(const QStringList& items) {
         auto* choice = new TChoice(this, i, items.at(i));
         choice->setAutoFillBackground(false);
         choices_.push_back(choice);
+    }
+    // Placed before they are shown: a child shown without a size of its own
+    // would first be sized to its hint, for nothing.
+    Arrange();
+    for (TChoice* choice : choices_) {
         choice->show();
     }
-    Arrange();
 }
 
 QString TRadioGroup::ItemText(int index) const {
