@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <exception>
 
+#include "ui/fonts.h"
 #include "ui/texts.h"
 
 namespace kenmei {
@@ -59,6 +60,12 @@ class CentredMessageBox : public QMessageBox {
 };
 
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
+    // The message boxes are the only text in the application's own font: it
+    // gets the bundled Gothic behind it when the first box is needed, not
+    // while the window is starting.
+    static const bool fallback =
+        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
+    (void)fallback;
     CentredMessageBox box;
     box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                     : QStringLiteral("RevealBox"));

@@ -16,7 +16,6 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
                const std::function<void(TFormMain&)>& beforeShow) {
     try {
         RegisterBundledFonts();
-        UseBundledFallbackForApplicationFont();
         QIcon icon;
         icon.addFile(QString::fromLatin1(assets::kIcon32));
         icon.addFile(QString::fromLatin1(assets::kIcon256));
