@@ -805,6 +805,20 @@ int main(int argc, char** argv) {
     }
     Progress(" done\n");
 
+    if (argc > 1 && std::string(argv[1]) == "--startup-only") {
+        // A quick look at the start-up figure alone, while working on it.
+        std::vector<double> k, b, kc, bc;
+        for (std::size_t i = 0; i < startK.size(); ++i) {
+            kc.push_back(startK[i].cpuMs);
+            bc.push_back(startB[i].cpuMs);
+            k.push_back(startK[i].startupMs);
+            b.push_back(startB[i].startupMs);
+        }
+        std::printf("start-up median: kenmei %.1f ms, baseline %.1f ms, ratio %.2f; CPU %.1f / %.1f ms\n",
+                    Median(k), Median(b), Median(k) / Median(b), Median(kc), Median(bc));
+        return 0;
+    }
+
     std::vector<IdleRun> idleRunsK, idleRunsB;
     for (int i = 0; i < kRuns; ++i) {
         Progress("memory and idle %d/%d ...", i + 1, kRuns);
