@@ -16,10 +16,9 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
                const std::function<void(TFormMain&)>& beforeShow) {
     try {
         RegisterBundledFonts();
-        QIcon icon;
-        icon.addFile(QString::fromLatin1(assets::kIcon32));
-        icon.addFile(QString::fromLatin1(assets::kIcon256));
-        QApplication::setWindowIcon(icon);
+        // The 32 x 32 icon only: decoding the large one and sending it to the
+        // X server would cost the start-up several milliseconds.
+        QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kIcon32)));
 
         QImage atlas = loadAtlas();
         QImage map = loadMap();
