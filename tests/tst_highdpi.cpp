@@ -15,15 +15,18 @@ class TestHighDpi : public QObject {
         QVERIFY2(ratio > 1.0, "run with QT_SCALE_FACTOR above 1");
         QCOMPARE(f.form->RadioGroupKenmei()->Choice(47)->geometry(), QRect(778, 138, 110, 24));
 
+        // A taller window leaves plain background below the instruction text
+        // (text 238..448, choice list from 686): the whole view stands on it.
+        f.form->resize(897, 900);
+        f.form->SeedDraws(1);
         f.ClickButton(f.form->ButtonBegin());
-        // Over plain window background only, below the instruction text.
-        f.form->ImageOne()->move(600, 320);
+        f.form->ImageOne()->move(600, 460);
         QCoreApplication::processEvents();
         const QImage shot = f.form->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.width(), qRound(f.form->width() * ratio));
 
-        const QRect area(qCeil(600 * ratio), qCeil(320 * ratio), qFloor(200 * ratio),
-                         qFloor(90 * ratio));
+        const QRect area(qCeil(600 * ratio), qCeil(460 * ratio), qFloor(200 * ratio),
+                         qFloor(200 * ratio));
         int black = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
