@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
+#include "ui/qtext.h"
 
 #include "quiz/game.h"
 #include "quiz/prefectures.h"
@@ -73,10 +74,6 @@ struct GameState {
     }
 };
 
-inline QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The offscreen platform warns about every message box it shows; hundreds of
 // boxes would bury the test's own output. Call once the test log is set up.
 inline void QuietOffscreenBoxes() {
@@ -137,9 +134,9 @@ inline QString BrokenRule(const kenmei::TFormMain& form, bool revealUp) {
     }
     if (s.questionCount == 0) {
         // No game yet in this window: everything as the layout left it.
-        if (s.view != QPoint(349, 114) || s.atari != Utf8(kenmei::texts::kAtariCaption) ||
-            s.ten != Utf8(kenmei::texts::kTenCaption) ||
-            s.limit != Utf8(kenmei::texts::kLimitCaption) || s.tenTotal != 0) {
+        if (s.view != QPoint(349, 114) || s.atari != kenmei::QText(kenmei::texts::kAtariCaption) ||
+            s.ten != kenmei::QText(kenmei::texts::kTenCaption) ||
+            s.limit != kenmei::QText(kenmei::texts::kLimitCaption) || s.tenTotal != 0) {
             return broken("before the first game the view and the fields are as laid out");
         }
         return {};
@@ -154,9 +151,9 @@ inline QString BrokenRule(const kenmei::TFormMain& form, bool revealUp) {
     if (s.tenTotal < 1001 * s.atariCount || s.tenTotal > 1300 * s.atariCount) {
         return broken("the score is 1001..1300 per right answer");
     }
-    if (s.ten != Utf8(kenmei::FormatTen(s.tenTotal)) ||
-        s.limit != Utf8(kenmei::FormatLimit(s.limitTicks, ".")) ||
-        s.atari != Utf8(kenmei::FormatAtari(s.atariCount, judged))) {
+    if (s.ten != kenmei::QText(kenmei::FormatTen(s.tenTotal)) ||
+        s.limit != kenmei::QText(kenmei::FormatLimit(s.limitTicks, ".")) ||
+        s.atari != kenmei::QText(kenmei::FormatAtari(s.atariCount, judged))) {
         return broken("the status fields show the game's numbers");
     }
     return {};

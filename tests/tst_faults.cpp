@@ -49,7 +49,7 @@ class TestFaults : public QObject {
         };
         kenmei::TFormMain& form = *f.form;
         std::mt19937 rng(kSeed);
-        const QString timerError = kenmei::ErrorText(Utf8(kenmei::texts::kTimerError));
+        const QString timerError = kenmei::ErrorText(kenmei::QText(kenmei::texts::kTimerError));
 
         for (int game = 1; game <= 3; ++game) {
             const std::size_t before = boxes.seen.size();
@@ -74,7 +74,8 @@ class TestFaults : public QObject {
             QVERIFY(!form.Game().Playing());
             QVERIFY(form.ButtonBegin()->isEnabled());
             QVERIFY(!form.TimerTen()->Enabled());
-            QCOMPARE(form.LabelAtari()->Caption(), Utf8(kenmei::FormatAtari(20 - wrong, 20)));
+            QCOMPARE(form.LabelAtari()->Caption(),
+                     kenmei::QText(kenmei::FormatAtari(20 - wrong, 20)));
             QCOMPARE(form.Game().TenTotal(), 1300 * (20 - wrong));
             // Twenty timer errors and a reveal box for each wrong answer.
             QCOMPARE(boxes.seen.size() - before, std::size_t(20 + wrong));
@@ -117,7 +118,7 @@ class TestFaults : public QObject {
                 ++throwsAt[target];
                 switch (uniform(0, 2)) {
                     case 0:
-                        expectedText = Utf8(target) + QStringLiteral("で失敗しました.");
+                        expectedText = kenmei::QText(target) + QStringLiteral("で失敗しました.");
                         throw std::runtime_error(target + "で失敗しました");
                     case 1:
                         expectedText = QStringLiteral("Failed.");
@@ -132,9 +133,9 @@ class TestFaults : public QObject {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && box->icon() == QMessageBox::Critical && mismatch.isEmpty() &&
                 !(GameState::Of(*f->form) == atThrow)) {
-                mismatch =
-                    QStringLiteral("at %1 while the error box is up: %2 -> %3")
-                        .arg(Utf8(target), atThrow.Describe(), GameState::Of(*f->form).Describe());
+                mismatch = QStringLiteral("at %1 while the error box is up: %2 -> %3")
+                               .arg(kenmei::QText(target), atThrow.Describe(),
+                                    GameState::Of(*f->form).Describe());
             }
         };
 
@@ -181,9 +182,9 @@ class TestFaults : public QObject {
             QCOMPARE(error->title, kenmei::ApplicationTitle());
             QCOMPARE(error->buttons, QStringList{QStringLiteral("OK")});
             const GameState now = GameState::Of(form);
-            QVERIFY2(now == atThrow,
-                     qPrintable(QStringLiteral("at %1: %2 -> %3")
-                                    .arg(Utf8(target), atThrow.Describe(), now.Describe())));
+            QVERIFY2(now == atThrow, qPrintable(QStringLiteral("at %1: %2 -> %3")
+                                                    .arg(kenmei::QText(target), atThrow.Describe(),
+                                                         now.Describe())));
             thrown = false;
             aim();
 

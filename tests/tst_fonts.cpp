@@ -15,16 +15,13 @@
 #include <QTest>
 #include <QTextLayout>
 #include <set>
+#include "ui/qtext.h"
 
 #include "assets/assets.h"
 #include "ui/fonts.h"
 #include "ui/texts.h"
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Each distinct character of every text the program can show, and of the
 // application title; line breaks are not drawn.
@@ -33,7 +30,7 @@ QStringList ShownCharacters() {
     std::vector<std::string> texts = kenmei::texts::AllShownTexts();
     texts.emplace_back("Kenmei");
     for (const std::string& text : texts) {
-        for (char32_t c : Utf8(text).toUcs4()) {
+        for (char32_t c : kenmei::QText(text).toUcs4()) {
             if (c != U'\r' && c != U'\n') {
                 codes.insert(c);
             }
@@ -59,7 +56,7 @@ bool ClassicFaceInstalled(const QFont& font) {
     using namespace kenmei::texts;
     const QString first = font.families().value(0);
     for (std::string_view classic : {kFacePGothic, kFaceGothic, kFaceMincho}) {
-        if (first == Utf8(classic)) {
+        if (first == kenmei::QText(classic)) {
             return QFontDatabase::hasFamily(first);
         }
     }

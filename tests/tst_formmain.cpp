@@ -1,5 +1,6 @@
 #include <QScrollBar>
 #include <QTest>
+#include "ui/qtext.h"
 
 #include "quiz/prefectures.h"
 #include "ui/application.h"
@@ -9,10 +10,6 @@
 using kenmei::TFormMain;
 
 namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Rows of `image` within `rect` that hold a pixel of `color`.
 std::vector<int> InkRows(const QImage& image, QRect rect, QColor color) {
@@ -66,7 +63,7 @@ class TestFormMain : public QObject {
         TFormMain& form = *f.form;
         QCOMPARE(form.objectName(), QStringLiteral("FormMain"));
         QCOMPARE(f.outerSize, kenmei::kOuterSize);
-        QCOMPARE(form.windowTitle(), Text(kenmei::texts::kWindowCaption));
+        QCOMPARE(form.windowTitle(), kenmei::QText(kenmei::texts::kWindowCaption));
         // Creation order is the stacking order.
         QStringList order;
         for (QObject* child : form.Client()->children()) {
@@ -83,7 +80,7 @@ class TestFormMain : public QObject {
         QCOMPARE(onPanel, (QStringList{"LabelTen", "LabelLimit", "LabelAtari", "ButtonClose",
                                        "ButtonBegin"}));
         QVERIFY(!form.ImageAll()->isVisible());
-        QCOMPARE(form.LabelBack()->Caption(), Text(kenmei::texts::kInstructions));
+        QCOMPARE(form.LabelBack()->Caption(), kenmei::QText(kenmei::texts::kInstructions));
         QCOMPARE(form.LabelTen()->Caption(), QStringLiteral("      点"));
         QCOMPARE(form.LabelLimit()->Caption(), QStringLiteral("      秒"));
         QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral("／"));
@@ -123,7 +120,7 @@ class TestFormMain : public QObject {
         for (int i = 0; i < 48; ++i) {
             const QRect expected(8 + (i / 6) * cellWidth, 18 + (i % 6) * 24, cellWidth, 24);
             QCOMPARE(list->Choice(i)->geometry(), expected);
-            QCOMPARE(list->Choice(i)->text(), Text(kenmei::PrefectureEntry(i)));
+            QCOMPARE(list->Choice(i)->text(), kenmei::QText(kenmei::PrefectureEntry(i)));
         }
         QVERIFY(list->Choice(0)->text().isEmpty());
     }

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "quiz/prefectures.h"
+#include "ui/qtext.h"
 
 using kenmei::kPrefectures;
 
@@ -20,8 +21,7 @@ class TestPrefectures : public QObject {
         QStringEncoder sjis("Shift_JIS");
         QVERIFY2(sjis.isValid(), "no Shift-JIS encoder");
         for (int i = 1; i <= 47; ++i) {
-            const QString entry = QString::fromUtf8(kPrefectures[std::size_t(i)].data(),
-                                                    qsizetype(kPrefectures[std::size_t(i)].size()));
+            const QString entry = kenmei::QText(kPrefectures[std::size_t(i)]);
             const QByteArray ctx = entry.toUtf8();
 
             QVERIFY2(entry.startsWith(QStringLiteral("%1 ").arg(i, 2, 10, QLatin1Char('0'))), ctx);
@@ -56,7 +56,7 @@ class TestPrefectures : public QObject {
         QFETCH(int, index);
         QFETCH(QString, text);
         const auto entry = kenmei::PrefectureEntry(index);
-        QCOMPARE(QString::fromUtf8(entry.data(), qsizetype(entry.size())), text);
+        QCOMPARE(kenmei::QText(entry), text);
     }
 };
 

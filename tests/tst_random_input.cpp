@@ -236,8 +236,8 @@ class RandomPlayer : public QObject {
         if (box->objectName() != QStringLiteral("RevealBox")) {
             Fail(QStringLiteral("an error box came up: %1").arg(box->text()));
         } else {
-            const QString expected =
-                Utf8(kenmei::RevealText(kenmei::PrefectureEntry(Form().Game().AnswerCode())));
+            const QString expected = kenmei::QText(
+                kenmei::RevealText(kenmei::PrefectureEntry(Form().Game().AnswerCode())));
             if (box->text() != expected) {
                 Fail(QStringLiteral("reveal text %1, not %2").arg(box->text(), expected));
             }

@@ -1,5 +1,6 @@
 #include <QTest>
 #include <stdexcept>
+#include "ui/qtext.h"
 
 #include "quiz/prefectures.h"
 #include "ui/application.h"
@@ -8,10 +9,6 @@
 #include "windowfixture.h"
 
 namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int WrongFor(int code) {
     return code == 1 ? 2 : 1;
@@ -177,7 +174,7 @@ class TestWindowPlay : public QObject {
             if (q % 4 == 0) {
                 f.Ticks(300);
                 QCOMPARE(boxes.seen.back().text,
-                         Text(kenmei::PrefectureEntry(code)) + QStringLiteral(" でした"));
+                         kenmei::QText(kenmei::PrefectureEntry(code)) + QStringLiteral(" でした"));
                 QCOMPARE(limitWhileUp, 0);
             } else if (q % 4 == 1) {
                 f.Ticks(57);
@@ -309,7 +306,8 @@ class TestWindowPlay : public QObject {
         QCOMPARE(code, 1);
         QCOMPARE(boxes.seen.size(), std::size_t{1});
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes.seen[0].text, Text(kenmei::texts::kPictureError) + QStringLiteral("."));
+        QCOMPARE(boxes.seen[0].text,
+                 kenmei::QText(kenmei::texts::kPictureError) + QStringLiteral("."));
     }
 
     void closingInTheMiddleOfAGameExitsWithZero() {

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "ui/fonts.h"
+#include "ui/qtext.h"
 #include "ui/texts.h"
 
 namespace kenmei {
@@ -76,8 +77,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
     QPixmap none(16, 16);
     none.fill(Qt::transparent);
     box.setWindowIcon(QIcon(none));  // no icon in the title bar
-    QPushButton* ok =
-        box.addButton(QString::fromUtf8(texts::kOkButton.data()), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.setWindowModality(Qt::ApplicationModal);

@@ -1,4 +1,5 @@
 #include "ui/fonts.h"
+#include "ui/qtext.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -10,10 +11,6 @@
 namespace kenmei {
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Whether the machine has a face of this family. A name that fontconfig
 // merely aliases to another face does not count.
@@ -29,7 +26,7 @@ bool Installed(const QString& family) {
 // of the missing name at every size and script, which makes the start-up
 // several milliseconds slower.
 QFont Face(std::string_view classic, const char* bundled, int pixelSize) {
-    const QString classicFamily = FromUtf8(classic);
+    const QString classicFamily = kenmei::QText(classic);
     QFont font;
     if (Installed(classicFamily)) {
         font.setFamilies({classicFamily, QString::fromLatin1(bundled)});

@@ -1,4 +1,5 @@
 #include "ui/formmain.h"
+#include "ui/qtext.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,10 +21,6 @@ namespace kenmei {
 
 namespace {
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 const QColor kAqua(0, 255, 255);
 const QColor kLime(0, 255, 0);
 const QColor kLightGreen(128, 255, 128);
@@ -40,7 +37,7 @@ TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
                      std::function<void(std::string_view)> faultHook)
     : QScrollArea(parent), FaultHook(std::move(faultHook)), game_(*this) {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(Text(texts::kWindowCaption));
+    setWindowTitle(kenmei::QText(texts::kWindowCaption));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
@@ -78,7 +75,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     labelBack_->SetColor(kAqua);
     labelBack_->SetTextColor(kRed);
     labelBack_->setFont(MinchoFont(21, true));
-    labelBack_->SetCaption(Text(texts::kLabelBackCaption));
+    labelBack_->SetCaption(kenmei::QText(texts::kLabelBackCaption));
 
     imageJapan_ = new TImage(client_, QStringLiteral("ImageJapan"), false);
     imageJapan_->setGeometry(0, 0, kMapWidth, 413);
@@ -97,17 +94,17 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
         label->SetColor(color);
         label->SetTextColor(windowText);
         label->setFont(GothicFont(19));
-        label->SetCaption(Text(caption));
+        label->SetCaption(kenmei::QText(caption));
         return label;
     };
     labelTen_ = statusField("LabelTen", {385, 11, 115, 25}, kLime, texts::kTenCaption);
     labelLimit_ = statusField("LabelLimit", {561, 11, 115, 25}, kLightGreen, texts::kLimitCaption);
     labelAtari_ = statusField("LabelAtari", {222, 10, 115, 25}, kLime, texts::kAtariCaption);
 
-    buttonClose_ = new QPushButton(Text(texts::kCloseCaption), panelMain_);
+    buttonClose_ = new QPushButton(kenmei::QText(texts::kCloseCaption), panelMain_);
     buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
     buttonClose_->setGeometry(799, 12, 75, 25);
-    buttonBegin_ = new QPushButton(Text(texts::kBeginCaption), panelMain_);
+    buttonBegin_ = new QPushButton(kenmei::QText(texts::kBeginCaption), panelMain_);
     buttonBegin_->setObjectName(QStringLiteral("ButtonBegin"));
     buttonBegin_->setGeometry(49, 10, 75, 25);
     for (QPushButton* button : {buttonClose_, buttonBegin_}) {
@@ -117,7 +114,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     }
 
     radioGroupKenmei_ = new TRadioGroup(client_, QStringLiteral("RadioGroupKenmei"),
-                                        Text(texts::kChoiceListCaption));
+                                        kenmei::QText(texts::kChoiceListCaption));
     QPalette lime = radioGroupKenmei_->palette();
     lime.setColor(QPalette::Window, kLime);
     lime.setColor(QPalette::Button, kLime);
@@ -127,7 +124,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     radioGroupKenmei_->SetColumns(8);
     QStringList items;
     for (std::string_view entry : kPrefectures) {
-        items << Text(entry);
+        items << kenmei::QText(entry);
     }
     radioGroupKenmei_->SetItems(items);
 
@@ -151,7 +148,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
 void TFormMain::FormCreate() {
     Hook("FormCreate");
     game_.Seed();
-    labelBack_->SetCaption(Text(texts::kInstructions));
+    labelBack_->SetCaption(kenmei::QText(texts::kInstructions));
     TintMap(imageJapan_->Picture().image());
     imageJapan_->PictureChanged();
 }
