@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include "ui/qtext.h"
@@ -62,7 +63,12 @@ class TestFormMain : public QObject {
         WindowFixture f;
         TFormMain& form = *f.form;
         QCOMPARE(form.objectName(), QStringLiteral("FormMain"));
-        QCOMPARE(f.outerSize, kenmei::kOuterSize);
+        // The outer size is fixed, but never larger than the screen's free
+        // area (the offscreen screen is 800 pixels wide), and the framed
+        // window lies inside that area.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(f.outerSize, kenmei::kOuterSize.boundedTo(available.size()));
+        QVERIFY(available.contains(QRect(form.frameGeometry().topLeft(), f.outerSize)));
         QCOMPARE(form.windowTitle(), kenmei::QText(kenmei::texts::kWindowCaption));
         // Creation order is the stacking order.
         QStringList order;

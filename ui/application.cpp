@@ -1,12 +1,18 @@
 #include "ui/application.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "ui/fonts.h"
 #include "ui/qtext.h"
@@ -43,22 +49,96 @@ QString& Title() {
     return title;
 }
 
-// A message box that stands in the middle of the screen.
-class CentredMessageBox : public QMessageBox {
+// The frame that the window system puts around `window`, once it is known.
+QMargins FrameOf(const QWidget* window) {
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// The message box of the program: a fixed dialog border with a close box and
+// no other title-bar button, the caption readable in full, one button centred
+// under the text, and the framed box centred on the screen.
+class TMessageBox : public QMessageBox {
   public:
-    using QMessageBox::QMessageBox;
+    TMessageBox() {
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // The frame of the window over which the box comes up is the best
+        // guess at the box's own until the window system reports it.
+        frameGuess_ = FrameOf(QApplication::activeWindow());
+    }
 
   protected:
     void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            const QSize size = frameGeometry().size();
-            move(area.left() + (area.width() - size.width()) / 2,
-                 area.top() + (area.height() - size.height()) / 2);
+        QMessageBox::showEvent(event);  // sizes the box to its text and button
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            buttons->setCenterButtons(true);
+        }
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label->setAlignment(Qt::AlignCenter);
+        }
+        FitCaption();
+        Centre();
+    }
+
+    bool event(QEvent* event) override {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            FitCaption();  // the box has just sized itself to its text again
+        }
+        // A window manager reports the frame only once it has taken the box.
+        if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                         event->type() == QEvent::WindowActivate)) {
+            const QMargins frame = FrameOf(this);
+            if (!frame.isNull()) {
+                framed_ = true;
+                if (frame != frameGuess_) {
+                    frameGuess_ = frame;
+                    Centre();
+                }
+            }
+        }
+        return result;
+    }
+
+  private:
+    // Room for the caption and the title bar's close box: the window system
+    // draws the caption in a font of its own, often bold.
+    void FitCaption() {
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int wanted = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height() + 24;
+        if (width() < wanted) {
+            setFixedWidth(wanted);
         }
     }
+
+    void Centre() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            return;
+        }
+        const QRect area = screen->geometry();
+        const QMargins frame = framed_ ? FrameOf(this) : frameGuess_;
+        const QSize framed = size().grownBy(frame);
+        move(area.left() + (area.width() - framed.width()) / 2,
+             area.top() + (area.height() - framed.height()) / 2);
+    }
+
+    QMargins frameGuess_;
+    bool framed_ = false;
 };
+
+// No icon in the boxes' title bars: an empty picture, made once.
+const QIcon& NoIcon() {
+    static const QIcon none = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    return none;
+}
 
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
     // The message boxes are the only text in the application's own font: it
@@ -67,21 +147,30 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
     static const bool fallback =
         (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
     (void)fallback;
-    CentredMessageBox box;
-    box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
-                                                    : QStringLiteral("RevealBox"));
-    box.setWindowTitle(Title());
-    box.setIcon(icon);
-    box.setText(text);
-    box.setTextFormat(Qt::PlainText);
-    QPixmap none(16, 16);
-    none.fill(Qt::transparent);
-    box.setWindowIcon(QIcon(none));  // no icon in the title bar
-    QPushButton* ok = box.addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    {
+        TMessageBox box;
+        box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
+                                                        : QStringLiteral("RevealBox"));
+        box.setWindowTitle(Title());
+        box.setIcon(icon);
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowIcon(NoIcon());
+        QPushButton* ok = box.addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    // The windows under the box become active again now, however the box was
+    // closed, before the handler that asked for it goes on.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            QEvent closed(kBoxClosedEvent);
+            QCoreApplication::sendEvent(window, &closed);
+        }
+    }
 }
 
 }  // namespace
@@ -108,7 +197,72 @@ void RunHandler(const std::function<void()>& handler) {
     }
 }
 
+namespace detail {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler& QtHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+std::vector<HeldMessage>& Held() {
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        Held().push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    // The first warning says why, "could not connect to display :57" for
+    // instance; Qt's closing words only say that no platform could be had.
+    QString reason = text.section(QLatin1Char('\n'), 0, 0);
+    for (const HeldMessage& message : Held()) {
+        if (message.type != QtDebugMsg && message.type != QtInfoMsg) {
+            reason = message.text;
+            break;
+        }
+    }
+    const QString line =
+        QStringLiteral("kenmei: %1: %2\n").arg(QText(texts::kNoDisplayError), reason.simplified());
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+StartupMessages::StartupMessages() {
+    QtHandler() = qInstallMessageHandler(HoldMessage);
+}
+
+void StartupMessages::Release() {
+    qInstallMessageHandler(QtHandler());
+    std::vector<HeldMessage> held;
+    held.swap(Held());
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function,
+                                         message.category);
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+}  // namespace detail
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    Release();
     // Not the display name: Qt would add that to the main window's caption.
     Title() = ApplicationTitle(applicationFilePath());
     setApplicationName(Title());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QString>
 #include <functional>
 
@@ -27,13 +28,32 @@ void ShowRevealBox(const QString& text);
 // The error box: caption the application title, the critical icon, one "OK".
 void ShowErrorBox(const QString& message);
 
+// Sent, synchronously, to every visible top-level window once a message box
+// has closed and before the code that asked for the box goes on.
+inline constexpr QEvent::Type kBoxClosedEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
 // Runs an event handler; an exception that escapes it is shown in the error
 // box and the program goes on.
 void RunHandler(const std::function<void()>& handler);
 
+namespace detail {
+
+// Holds Qt's messages while the application object connects to the window
+// system. Should that fail, the program prints one line on standard error and
+// ends with exit code 1, where Qt would abort.
+class StartupMessages {
+  protected:
+    StartupMessages();
+    // Start-up went through: passes on what was held and gives Qt its own
+    // message handler back.
+    void Release();
+};
+
+}  // namespace detail
+
 // The application object: it also catches what escapes any event handler at
 // the point where Qt dispatches the event.
-class TApplication : public QApplication {
+class TApplication : private detail::StartupMessages, public QApplication {
   public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

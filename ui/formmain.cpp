@@ -5,11 +5,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
@@ -25,6 +28,19 @@ const QColor kAqua(0, 255, 255);
 const QColor kLime(0, 255, 0);
 const QColor kLightGreen(128, 255, 128);
 const QColor kRed(255, 0, 0);
+
+// The client area's ground. It is painted, not set in the palette, so that the
+// bottom bar and its buttons keep the desktop's own colours.
+class TClientArea : public QWidget {
+  public:
+    TClientArea() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), kAqua);
+    }
+};
 
 // Heights of the bottom-aligned controls.
 constexpr int kPanelHeight = 46;
@@ -47,6 +63,7 @@ TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
     game_.SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
 
     resize(kReferenceClientSize);
+    setFocus(Qt::OtherFocusReason);  // the window itself, until it first becomes active
     qApp->installEventFilter(this);
     RunHandler([this] { FormCreate(); });
 }
@@ -56,13 +73,9 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
-    client_ = new QWidget;
+    client_ = new TClientArea;
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setFocusPolicy(Qt::NoFocus);
-    QPalette ground = client_->palette();
-    ground.setColor(QPalette::Window, kAqua);
-    client_->setPalette(ground);
-    client_->setAutoFillBackground(true);
     client_->resize(kReferenceClientSize);
 
     imageAll_ = new TImage(client_, QStringLiteral("ImageAll"), true);
@@ -87,12 +100,10 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     panelMain_ = new TPanel(client_, QStringLiteral("PanelMain"));
     panelMain_->setGeometry(0, 581, 897, kPanelHeight);
 
-    const QColor windowText = palette().color(QPalette::WindowText);
     auto statusField = [&](const char* name, QRect rect, QColor color, std::string_view caption) {
         auto* label = new TLabel(panelMain_, QString::fromLatin1(name));
         label->setGeometry(rect);
         label->SetColor(color);
-        label->SetTextColor(windowText);
         label->setFont(GothicFont(19));
         label->SetCaption(kenmei::QText(caption));
         return label;
@@ -115,10 +126,6 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
 
     radioGroupKenmei_ = new TRadioGroup(client_, QStringLiteral("RadioGroupKenmei"),
                                         kenmei::QText(texts::kChoiceListCaption));
-    QPalette lime = radioGroupKenmei_->palette();
-    lime.setColor(QPalette::Window, kLime);
-    lime.setColor(QPalette::Button, kLime);
-    radioGroupKenmei_->setPalette(lime);
     radioGroupKenmei_->setFont(PGothicFont(16));
     radioGroupKenmei_->setGeometry(0, 413, 897, kChoiceListHeight);
     radioGroupKenmei_->SetColumns(8);
@@ -128,10 +135,15 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     }
     radioGroupKenmei_->SetItems(items);
 
+    ApplyGroundColours();
+
     timerTen_ = new TTimer(this, QStringLiteral("TimerTen"), 100);
 
     setWidget(client_);
     setWidgetResizable(true);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TFormMain::KeepBottomInView);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { atBottom_ = value == verticalScrollBar()->maximum(); });
     client_->installEventFilter(this);
     UpdateExtent();
 
@@ -141,6 +153,39 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
             [this] { RunHandler([this] { ButtonCloseClick(); }); });
     timerTen_->OnTimer = [this] { RunHandler([this] { TimerTenTimer(); }); };
     radioGroupKenmei_->OnClick = [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); };
+}
+
+QColor TextColourOn(const QColor& ground, const QColor& desktopText) {
+    auto luminance = [](const QColor& colour) {
+        auto channel = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(ground);
+    const double b = luminance(desktopText);
+    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return contrast >= 4.5 ? desktopText : QColor(Qt::black);
+}
+
+void TFormMain::ApplyGroundColours() {
+    // The desktop's text colour where it reads on the fixed green grounds,
+    // black where a dark desktop theme makes it light.
+    const QColor desktopText = palette().color(QPalette::WindowText);
+    labelTen_->SetTextColor(TextColourOn(kLime, desktopText));
+    labelLimit_->SetTextColor(TextColourOn(kLightGreen, desktopText));
+    labelAtari_->SetTextColor(TextColourOn(kLime, desktopText));
+
+    QPalette lime = palette();
+    const QColor onLime = TextColourOn(kLime, desktopText);
+    lime.setColor(QPalette::Window, kLime);
+    lime.setColor(QPalette::Button, kLime);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        lime.setColor(QPalette::Active, role, onLime);
+        lime.setColor(QPalette::Inactive, role, onLime);
+    }
+    radioGroupKenmei_->setPalette(lime);
 }
 
 // ---- Event handlers ----
@@ -218,25 +263,59 @@ void TFormMain::AlignControls() {
 void TFormMain::ShowCentred() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect desktop = screen->virtualGeometry();
-            const int left = std::max(0, (desktop.width() - kOuterSize.width()) / 2);
-            const int top = std::max(0, (desktop.height() - kOuterSize.height()) / 2);
-            move(screen->geometry().topLeft() + QPoint(left, top));
-        }
+        PlaceOnScreen(QMargins());
     }
     show();
-    // The outer size is fixed once the frame is known; without a frame the
-    // client area keeps the reference size.
-    QTimer::singleShot(0, this, [this] {
-        if (QWindow* window = windowHandle()) {
-            const QMargins frame = window->frameMargins();
-            if (!frame.isNull()) {
-                resize(kOuterSize.width() - frame.left() - frame.right(),
-                       kOuterSize.height() - frame.top() - frame.bottom());
-            }
-        }
-    });
+    FitToFrame();
+}
+
+void TFormMain::PlaceOnScreen(const QMargins& frame) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(kReferenceClientSize);
+        return;
+    }
+    // The outer size is fixed; without a frame the client area keeps the
+    // reference size. Never larger than the screen's free area, though.
+    const QRect available = screen->availableGeometry();
+    const QSize outer = frame.isNull() ? kReferenceClientSize : kOuterSize;
+    const QSize framed = outer.boundedTo(available.size());
+    resize(framed.shrunkBy(frame));
+
+    // Centred on the desktop by the size the window is meant to have, then
+    // kept inside the free area.
+    const QRect desktop = screen->virtualGeometry();
+    int left = screen->geometry().left() + std::max(0, (desktop.width() - kOuterSize.width()) / 2);
+    int top = screen->geometry().top() + std::max(0, (desktop.height() - kOuterSize.height()) / 2);
+    left =
+        std::clamp(left, available.left(), available.left() + available.width() - framed.width());
+    top = std::clamp(top, available.top(), available.top() + available.height() - framed.height());
+    move(left, top);
+}
+
+void TFormMain::FitToFrame() {
+    // A window manager reports the frame only once it has taken the window:
+    // the outer size is set when the frame becomes known, once.
+    if (framed_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    const QWindow* window = windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        return;
+    }
+    framed_ = true;
+    PlaceOnScreen(frame);
+}
+
+void TFormMain::KeepBottomInView(int minimum, int maximum) {
+    Q_UNUSED(minimum);
+    // While the view shows the bottom of the contents, it keeps showing it as
+    // they grow: the choice list and the bottom bar stay in sight on a screen
+    // lower than the window.
+    if (atBottom_) {
+        verticalScrollBar()->setValue(maximum);
+    }
 }
 
 // ---- Keyboard and focus ----
@@ -324,10 +403,12 @@ void TFormMain::FocusFirstTabStop() {
 
 void TFormMain::SetEnabledDroppingFocus(QWidget* widget, bool enabled) {
     if (!enabled) {
-        QWidget* focus = QApplication::focusWidget();
+        // The window's own focus control, which it keeps while another
+        // window (a message box) is active.
+        QWidget* focus = focusWidget();
         if (focus && (focus == widget || widget->isAncestorOf(focus))) {
-            // The window itself keeps the focus; no other control takes it.
-            focus->clearFocus();
+            // The window itself holds the focus; no other control takes it.
+            setFocus(Qt::OtherFocusReason);
         }
     }
     widget->setEnabled(enabled);
@@ -344,7 +425,6 @@ bool IsAccelerator(const QKeyEvent* key) {
 }  // namespace
 
 bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
-    Q_UNUSED(target);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (IsAccelerator(key)) {
         QPushButton* button = key->key() == Qt::Key_B ? buttonBegin_ : buttonClose_;
@@ -391,7 +471,8 @@ bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
         case Qt::Key_Escape:
             return true;
         default:
-            return false;
+            // With the window itself holding the focus no key scrolls it.
+            return target == this;
     }
 }
 
@@ -421,14 +502,56 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
+bool TFormMain::ControlHoldsFocus() const {
+    const QWidget* focus = focusWidget();
+    return focus && focus != this && focus != client_ && focus != viewport() && OwnsWidget(focus) &&
+           CanTakeFocus(focus);
+}
+
+void TFormMain::BecomeActive() {
+    // A control that holds the focus keeps it; otherwise the first tab stop
+    // that can take it gets it.
+    if (ControlHoldsFocus()) {
+        focusWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        FocusFirstTabStop();
+    }
+}
+
 bool TFormMain::event(QEvent* event) {
-    const bool result = QScrollArea::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        QWidget* focus = focusWidget();
-        if (!focus || focus == this || !OwnsWidget(focus) || focus == client_ ||
-            focus == viewport()) {
-            FocusFirstTabStop();
+    if (event->type() == kBoxClosedEvent) {
+        // The window becomes active again as the box closes, before the game
+        // goes on, whenever the window system gets round to telling.
+        if (isVisible()) {
+            BecomeActive();
+            activationDone_ = true;
+            activateWindow();
         }
+        return true;
+    }
+    if (event->type() == QEvent::WindowDeactivate) {
+        activationDone_ = false;
+    }
+    const bool result = QScrollArea::event(event);
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (activationDone_) {
+                activationDone_ = false;
+            } else {
+                BecomeActive();
+            }
+            FitToFrame();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            FitToFrame();
+            break;
+        case QEvent::PaletteChange:
+            ApplyGroundColours();
+            break;
+        default:
+            break;
     }
     return result;
 }

@@ -18,6 +18,10 @@ namespace kenmei {
 inline constexpr QSize kReferenceClientSize{897, 627};
 inline constexpr QSize kOuterSize{913, 665};
 
+// The colour for text on a fixed `ground`: the desktop's text colour where it
+// contrasts with the ground at least 4.5 : 1, black otherwise.
+QColor TextColourOn(const QColor& ground, const QColor& desktopText);
+
 // The one window of the program. It owns the controls, the pictures and the
 // quiz game, and is the game's window.
 class TFormMain : public QScrollArea, private GameWindow {
@@ -63,6 +67,9 @@ class TFormMain : public QScrollArea, private GameWindow {
     // Shows the window for the first time, centred on the desktop.
     void ShowCentred();
 
+    // Applies the desktop's palette to the controls on fixed grounds.
+    void ApplyGroundColours();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -79,12 +86,17 @@ class TFormMain : public QScrollArea, private GameWindow {
     void CreateControls(QImage atlas, QImage countryMap);
     void AlignControls();
     void UpdateExtent();
+    void PlaceOnScreen(const QMargins& frame);
+    void FitToFrame();
+    void KeepBottomInView(int minimum, int maximum);
 
     // Keyboard.
     bool HandleKey(QWidget* target, QKeyEvent* key);
     void MoveFocusInCycle(bool forward);
     void MoveFocusAmongSiblings(QWidget* focused, bool forward);
     void FocusFirstTabStop();
+    bool ControlHoldsFocus() const;
+    void BecomeActive();
     static bool CanTakeFocus(const QWidget* widget);
     void SetEnabledDroppingFocus(QWidget* widget, bool enabled);
     bool OwnsWidget(const QObject* object) const;
@@ -125,6 +137,11 @@ class TFormMain : public QScrollArea, private GameWindow {
     QuizGame game_;
     bool aligning_ = false;
     bool shownOnce_ = false;
+    bool framed_ = false;
+    bool atBottom_ = true;
+    // The window became active as a message box closed; the window system's
+    // own report of it, which comes later, changes nothing.
+    bool activationDone_ = false;
 };
 
 }  // namespace kenmei

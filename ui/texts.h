@@ -27,6 +27,9 @@ inline constexpr std::string_view kInstructions =
 inline constexpr std::string_view kTimerError = "タイマーを取得できません";
 inline constexpr std::string_view kPictureError = "内蔵の画像を読み込めません";
 inline constexpr std::string_view kOkButton = "OK";
+// Printed on standard error (not drawn by the program) when no window can be
+// opened at all.
+inline constexpr std::string_view kNoDisplayError = "画面を開けません";
 
 // The font face names the window asks for first.
 inline constexpr std::string_view kFacePGothic = "ＭＳ Ｐゴシック";
