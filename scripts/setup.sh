@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fontconfig
     python3 python3-fonttools fonts-noto-cjk
-    xvfb xdotool x11-utils strace
+    xvfb xdotool x11-utils x11-apps openbox qt6ct strace
 )
 
 missing=()

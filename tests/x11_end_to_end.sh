@@ -20,15 +20,10 @@ set -uo pipefail
 prog=${1:?usage: x11_end_to_end.sh PROGRAM [--strace]}
 mode=${2:-plain}
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-note() { echo "-- $*"; }
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
+# shellcheck source=x11_lib.sh
+. "$here/x11_lib.sh"
 
 for tool in Xvfb xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null ||
@@ -42,31 +37,8 @@ fi
 
 export LC_ALL=C.UTF-8 # xdotool matches the Japanese caption as UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
-xvfb_pid=
-prog_pid=
-cleanup() {
-    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # ---- The X server: a fixed screen, on a display number it picks itself ----
-exec {dispfd}>"$work/display"
-Xvfb -displayfd "$dispfd" -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {dispfd}>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.log")"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+start_xvfb 1280x1024
 note "Xvfb on $DISPLAY"
 
 # ---- The program, in an empty home ----
@@ -95,28 +67,9 @@ else
     "${run_env[@]}" "$prog" >"$work/program.log" 2>&1 &
 fi
 prog_pid=$!
+kill_on_exit+=("$prog_pid")
 
 # ---- Looking from outside ----
-# Waits until `cmd` prints something, at most `seconds`; echoes its output.
-poll() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds)) out
-    while :; do
-        out=$("$@" 2>/dev/null)
-        if [ -n "$out" ]; then
-            echo "$out"
-            return 0
-        fi
-        kill -0 "$prog_pid" 2>/dev/null || return 1
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.05
-    done
-}
-main_window() { xdotool search --onlyvisible --name '^都道府県のシルエットを見てどこか答える$' | head -n1; }
-# The message boxes carry the application title.
-boxes() { xdotool search --onlyvisible --name '^Kenmei$'; }
-no_box() { [ -z "$(boxes)" ] && echo none; }
 program_log() {
     echo "---- program output"
     head -c 4000 "$work/program.log"
@@ -134,9 +87,6 @@ caption=$(xprop -id "$win" _NET_WM_NAME)
 [ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "都道府県のシルエットを見てどこか答える"' ] ||
     fail "caption: $caption"
 note "main window $win: 897 x 627, caption as expected"
-
-# xdotool with a deadline: --sync waits for the server without one.
-xdo() { timeout 20 xdotool "$@" || fail "xdotool $* failed or timed out"; }
 
 # Keys go to the window that holds the input focus; with no window manager the
 # test gives it the focus, as a window manager would on a click.
@@ -181,9 +131,25 @@ for question in $(seq 20); do
         program_log
         fail "question $question: a click on the unlabelled choice brought no reveal box"
     }
-    close_box "$box" Return
+    case $question in
+    1) # A click on OK; the window gets the input focus back from the program.
+        read -r _ _ bw bh <<<"$(geometry "$box")"
+        xdo mousemove --window "$box" $((bw / 2)) $((bh - 20)) click 1
+        poll 20 no_box >/dev/null || fail "the box did not close on a click on OK"
+        ;;
+    2) close_box "$box" Escape ;;
+    *) close_box "$box" Return ;;
+    esac
+    if [ "$question" -le 2 ]; then
+        # Nothing holds the focus in the window now: Enter and Space do nothing.
+        [ "$(poll 5 xdotool getwindowfocus)" = "$win" ] || fail "the window did not get the focus back"
+        xdo key Return
+        xdo key space
+        sleep 0.5
+        kill -0 "$prog_pid" 2>/dev/null || fail "Enter or Space after the box of question $question ended the program"
+    fi
 done
-note "twenty reveal boxes, each closed by Enter"
+note "twenty reveal boxes, closed by a click, Escape and Enter; Enter and Space after a box did nothing"
 
 # The game has ended: a choice now is not judged (during a game, choice 1 would
 # be wrong for 46 of the 47 codes and bring a box).

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include <QBasicTimer>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +67,12 @@ class TMessageBox : public QMessageBox {
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         // The frame of the window over which the box comes up is the best
         // guess at the box's own until the window system reports it.
-        frameGuess_ = FrameOf(QApplication::activeWindow());
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !FrameOf(window).isNull()) {
+                frameGuess_ = FrameOf(window);
+                break;
+            }
+        }
     }
 
   protected:
@@ -79,6 +86,9 @@ class TMessageBox : public QMessageBox {
         }
         FitCaption();
         Centre();
+        if (!framed_) {
+            frameWatch_.start(20, this);
+        }
     }
 
     bool event(QEvent* event) override {
@@ -86,19 +96,24 @@ class TMessageBox : public QMessageBox {
         if (event->type() == QEvent::LayoutRequest) {
             FitCaption();  // the box has just sized itself to its text again
         }
-        // A window manager reports the frame only once it has taken the box.
-        if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                         event->type() == QEvent::WindowActivate)) {
-            const QMargins frame = FrameOf(this);
-            if (!frame.isNull()) {
-                framed_ = true;
-                if (frame != frameGuess_) {
-                    frameGuess_ = frame;
-                    Centre();
-                }
+        return result;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != frameWatch_.timerId()) {
+            QMessageBox::timerEvent(event);
+            return;
+        }
+        // A window manager reports the frame only once it has taken the box,
+        // and Qt sends no event for it: look until it is known, a while.
+        const QMargins frame = FrameOf(this);
+        if (!frame.isNull() || ++frameLooks_ > 100) {
+            frameWatch_.stop();
+            framed_ = !frame.isNull();
+            if (framed_) {
+                Centre();
             }
         }
-        return result;
     }
 
   private:
@@ -128,6 +143,8 @@ class TMessageBox : public QMessageBox {
 
     QMargins frameGuess_;
     bool framed_ = false;
+    QBasicTimer frameWatch_;
+    int frameLooks_ = 0;
 };
 
 // No icon in the boxes' title bars: an empty picture, made once.

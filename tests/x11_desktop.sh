@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The real program on a real desktop: Xvfb with a real window manager
+# (openbox), checked from outside through X properties, geometry, screenshots
+# and exit codes.
+#   - the framed window measures 913 x 665 once the window manager has framed
+#     it, and its frame stands centred on the screen;
+#   - the message box: a close box and no maximise or resize, asked for
+#     without minimise too, its frame centred on the screen;
+#   - however the reveal box is closed (a click on OK, Escape, Space, Enter,
+#     Alt+F4, the title bar's close box), Enter and Space afterwards change
+#     nothing, the game goes on, and Tab then Enter quits it with exit code 0;
+#   - the buttons on the bottom bar carry the desktop's colours, not the
+#     window's aqua;
+#   - on a 1024 x 600 screen, and at scale factor 2 on 1280 x 1024, the window
+#     stays on the screen and its bottom bar can be used, also once the
+#     silhouette view has pushed the contents below the window's edge;
+#   - under a dark desktop palette (qt6ct "darker") the texts on the green
+#     grounds are dark;
+#   - with no X server to talk to, one line on standard error and exit code 1.
+#
+# Usage: x11_desktop.sh PROGRAM
+# Exit status 77 (skipped) where Xvfb, xdotool, xprop, openbox or qt6ct is missing.
+set -uo pipefail
+
+prog=${1:?usage: x11_desktop.sh PROGRAM}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-desktop.XXXXXX")
+# shellcheck source=x11_lib.sh
+. "$here/x11_lib.sh"
+
+for tool in Xvfb xdotool xwininfo xprop xwd openbox python3; do
+    command -v "$tool" >/dev/null ||
+        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils, x11-apps, openbox; see scripts/setup.sh)"
+done
+[ -x "$prog" ] || fail "no program at $prog"
+export LC_ALL=C.UTF-8
+
+pixels() { python3 "$here/xwd_pixels.py" "$@"; }
+
+home="$work/home"
+mkdir -p "$home/runtime" "$home/config"
+chmod 700 "$home/runtime"
+# start_program [VAR=VALUE...]: the program in an empty home; sets prog_pid.
+start_program() {
+    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+        HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+        DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
+        "$@" "$prog" >"$work/program.log" 2>&1 &
+    prog_pid=$!
+    kill_on_exit+=("$prog_pid")
+    win=$(poll 60 main_window) || {
+        head -c 4000 "$work/program.log"
+        fail "the main window did not appear"
+    }
+}
+program_log() {
+    echo "---- program output"
+    head -c 4000 "$work/program.log"
+}
+# The window's client area once the window manager has framed it and the
+# program has sized it: sets cx cy cw ch and fl fr ft fb.
+framed_geometry() {
+    local want_w=$1 want_h=$2 extents
+    for _ in $(seq 100); do
+        extents=$(frame_extents "$win")
+        if [ -n "$extents" ]; then
+            read -r fl fr ft fb <<<"$extents"
+            read -r cx cy cw ch <<<"$(geometry "$win")"
+            [ $((cw + fl + fr)) = "$want_w" ] && [ $((ch + ft + fb)) = "$want_h" ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "framed window is $((cw + fl + fr)) x $((ch + ft + fb)) (frame $extents), not $want_w x $want_h"
+}
+# Clicks the unlabelled choice (top-left cell of the list above the bottom
+# bar) until the reveal box comes; echoes the box. Coordinates are logical
+# pixels times `scale`.
+scale=1
+click_client() {
+    xdo mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1
+}
+choice_brings_box() {
+    local box
+    for _ in $(seq 15); do
+        click_client 63 $((ch / scale - 214 + 30))
+        if box=$(poll 2 boxes); then
+            [ "$(wc -l <<<"$box")" = 1 ] || fail "more than one box is up: $box"
+            echo "$box"
+            return 0
+        fi
+    done
+    return 1
+}
+alive_after_keys() {
+    xdo key Return
+    xdo key space
+    sleep 0.5
+    kill -0 "$prog_pid" 2>/dev/null || {
+        program_log
+        fail "$1"
+    }
+}
+expect_exit() {
+    wait_exit 30 || fail "the program did not end after $1"
+    [ "$status" = 0 ] || {
+        program_log
+        fail "exit code $status after $1"
+    }
+}
+
+# ---- A 1280 x 1024 screen with openbox ----
+start_xvfb 1280x1024
+start_openbox
+note "openbox on $DISPLAY"
+start_program
+framed_geometry 913 665
+[ $((cx - fl)) = 183 ] && [ $((cy - ft)) = 179 ] ||
+    fail "frame at $((cx - fl)),$((cy - ft)), not centred at 183,179"
+note "framed window 913 x 665 at 183,179 (frame $fl $fr $ft $fb, client $cw x $ch)"
+
+xwd -id "$win" -silent >"$work/light.xwd"
+for button in "49 10" "799 12"; do
+    read -r bx by <<<"$button"
+    tinted=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'r < 60 and g > 120 and abs(g - b) < 30')
+    [ "$tinted" = 0 ] || fail "the button at $bx on the bottom bar has $tinted aqua-tinted pixels"
+done
+note "the buttons carry the desktop's colours"
+
+xdo key b
+first=yes
+for way in ok Escape space Return alt+F4 closebox; do
+    box=$(choice_brings_box) || {
+        program_log
+        fail "a wrong choice brought no reveal box (before closing by $way)"
+    }
+    # Each box is framed, then centred on the screen with its frame.
+    extents=$(poll 10 frame_extents "$box") || fail "the box was not framed"
+    read -r bl br bt bb <<<"$extents"
+    for _ in $(seq 50); do
+        read -r bx by bw bh <<<"$(geometry "$box")"
+        fw=$((bw + bl + br)) fh=$((bh + bt + bb))
+        [ $((bx - bl)) = $(((1280 - fw) / 2)) ] && [ $((by - bt)) = $(((1024 - fh) / 2)) ] && break
+        sleep 0.1
+    done
+    [ $((bx - bl)) = $(((1280 - fw) / 2)) ] && [ $((by - bt)) = $(((1024 - fh) / 2)) ] ||
+        fail "box frame ${fw}x$fh at $((bx - bl)),$((by - bt)), not centred on the screen"
+    if [ $first = yes ]; then
+        first=no
+        actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+        grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the box cannot be closed: $actions"
+        grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" && fail "the box can be maximised or resized: $actions"
+        # Motif hints: functions without minimise (8) or maximise (16).
+        functions=$(xprop -id "$box" _MOTIF_WM_HINTS | sed -n 's/.* = [^,]*, \([^,]*\),.*/\1/p')
+        [ -n "$functions" ] && [ $((functions & 24)) = 0 ] || fail "the box asks for minimise or maximise: $functions"
+        note "box: frame ${fw}x$fh centred, close box only asked for ($actions)"
+    fi
+    case $way in
+    ok) xdo mousemove --window "$box" $((bw / 2)) $((bh - 20)) click 1 ;;
+    closebox) xdo mousemove $((bx + bw - 8)) $((by - bt / 2)) click 1 ;;
+    *)
+        xdo windowfocus --sync "$box"
+        xdo key "$way"
+        ;;
+    esac
+    poll 20 no_box >/dev/null || fail "the box did not close on $way"
+    alive_after_keys "Enter or Space after a box closed by $way ended the program"
+    note "box closed by $way: Enter and Space changed nothing"
+done
+# The game goes on: one more wrong answer brings its box; then Tab finds the
+# quit button and Enter presses it.
+box=$(choice_brings_box) || fail "the game did not go on after the boxes"
+xdo windowfocus --sync "$box"
+xdo key Return
+poll 20 no_box >/dev/null || fail "the box did not close"
+xdo key Tab
+xdo key Return
+expect_exit "Tab and Enter"
+note "Tab then Enter quit the game with exit code 0"
+
+# ---- A dark desktop palette ----
+if command -v qt6ct >/dev/null; then
+    mkdir -p "$home/config/qt6ct"
+    printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+        >"$home/config/qt6ct/qt6ct.conf"
+    start_program QT_QPA_PLATFORMTHEME=qt6ct
+    framed_geometry 913 665
+    xwd -id "$win" -silent >"$work/dark.xwd"
+    list=$((ch - 214))
+    # The list's caption, the text of choice 1 and the three status fields.
+    for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
+        "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
+        read -r ax ay aw ah <<<"$area"
+        light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
+        dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
+        [ "$light" = 0 ] && [ "$dark" -gt 5 ] ||
+            fail "under a dark palette the text at $area has $light light and $dark dark pixels"
+    done
+    xdo key x
+    expect_exit "X under a dark palette"
+    note "dark palette: the texts on the green grounds are dark"
+else
+    note "qt6ct is not installed: the dark palette is not checked"
+fi
+
+# ---- A screen lower than the window: 1024 x 600 ----
+start_xvfb 1024x600
+start_openbox
+start_program
+framed_geometry 913 600
+[ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) = 0 ] || fail "frame at $((cx - fl)),$((cy - ft)) on a 1024 x 600 screen"
+note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
+xdo key b
+for question in $(seq 7); do # the view goes 10 pixels lower at every question
+    box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
+    xdo windowfocus --sync "$box"
+    xdo key Return
+    poll 20 no_box >/dev/null || fail "the box did not close"
+done
+click_client $((799 + 37)) $((ch - 46 + 12 + 12))
+expect_exit "a click on the quit button of a 1024 x 600 screen"
+note "1024 x 600: the quit button could be clicked after seven questions"
+
+# ---- Scale factor 2 on 1280 x 1024 ----
+start_xvfb 1280x1024
+start_openbox
+start_program QT_SCALE_FACTOR=2
+for _ in $(seq 50); do
+    extents=$(frame_extents "$win") && [ -n "$extents" ] && break
+    sleep 0.1
+done
+sleep 0.5
+read -r fl fr ft fb <<<"$(frame_extents "$win")"
+read -r cx cy cw ch <<<"$(geometry "$win")"
+[ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) -ge 0 ] && [ $((cx + cw + fr)) -le 1280 ] && [ $((cy + ch + fb)) -le 1024 ] ||
+    fail "at scale 2 the framed window $((cw + fl + fr))x$((ch + ft + fb)) at $((cx - fl)),$((cy - ft)) leaves the screen"
+scale=2
+click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
+box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
+xdo windowfocus --sync "$box"
+xdo key Return
+poll 20 no_box >/dev/null || fail "the box did not close"
+xdo key x
+expect_exit "X at scale 2"
+note "scale 2: the window stays on the screen and its start button works"
+
+# ---- No X server ----
+for n in $(seq 57 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+done
+env -i PATH=/usr/bin:/bin DISPLAY=":$n" QT_QPA_PLATFORM=xcb HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$prog" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+[ "$status" = 1 ] || fail "without an X server the exit code is $status, not 1"
+[ "$(wc -l <"$work/nodisplay.err")" = 1 ] && grep -q '^kenmei: ' "$work/nodisplay.err" ||
+    fail "without an X server standard error says: $(head -c 1000 "$work/nodisplay.err")"
+note "no X server: exit 1, $(cat "$work/nodisplay.err")"
+echo "PASS"

@@ -1,0 +1,109 @@
+# Shared by the tests that run the real program on a real X server: an Xvfb of
+# their own, optionally a window manager, polling with deadlines, XTest input
+# with time limits. Source it after setting `work` to an empty temporary folder.
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() { echo "-- $*"; }
+
+# The processes to end when the test ends, whatever way it ends.
+kill_on_exit=()
+x11_cleanup() {
+    local pid
+    for pid in "${kill_on_exit[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap x11_cleanup EXIT
+
+# start_xvfb WIDTHxHEIGHT: an X server on a display number it picks itself;
+# sets DISPLAY.
+start_xvfb() {
+    local size=$1 dispfd xvfb_pid
+    exec {dispfd}>"$work/display.$size"
+    Xvfb -displayfd "$dispfd" -screen 0 "${size}x24" -nolisten tcp -noreset \
+        >"$work/xvfb.$size.log" 2>&1 &
+    xvfb_pid=$!
+    kill_on_exit+=("$xvfb_pid")
+    exec {dispfd}>&-
+    for _ in $(seq 100); do
+        [ -s "$work/display.$size" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display.$size" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.$size.log")"
+    DISPLAY=":$(head -n1 "$work/display.$size")"
+    export DISPLAY
+}
+
+# start_openbox: the window manager on DISPLAY, once it has taken the screen.
+start_openbox() {
+    openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    kill_on_exit+=("$!")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start: $(head -c 500 "$work/openbox.log")"
+}
+
+# poll SECONDS CMD...: runs CMD until it prints something, at most SECONDS;
+# echoes what it printed. Gives up early when `prog_pid` has ended.
+poll() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds)) out
+    while :; do
+        out=$("$@" 2>/dev/null)
+        if [ -n "$out" ]; then
+            echo "$out"
+            return 0
+        fi
+        [ -n "${prog_pid:-}" ] && ! kill -0 "$prog_pid" 2>/dev/null && return 1
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.05
+    done
+}
+
+# xdotool with a deadline: --sync waits for the server without one.
+xdo() { timeout 20 xdotool "$@" || fail "xdotool $* failed or timed out"; }
+
+main_window() { xdotool search --onlyvisible --name '^都道府県のシルエットを見てどこか答える$' | head -n1; }
+# The message boxes carry the application title.
+boxes() { xdotool search --onlyvisible --name '^Kenmei$'; }
+no_box() { [ -z "$(boxes)" ] && echo none; }
+
+# wait_exit SECONDS: waits for `prog_pid` to end; sets `status` to its exit
+# status. Not in a subshell: only this shell can wait for its children.
+wait_exit() {
+    local pid=$prog_pid
+    status=
+    for _ in $(seq $(($1 * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            prog_pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# geometry WINDOW: "x y width height" of its client area on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, w, h}'
+}
+# frame_extents WINDOW: "left right top bottom" as the window manager gives them.
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+}
