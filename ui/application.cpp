@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -78,13 +79,7 @@ class TMessageBox : public QMessageBox {
   protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
-        if (auto* buttons = findChild<QDialogButtonBox*>()) {
-            buttons->setCenterButtons(true);
-        }
-        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            label->setAlignment(Qt::AlignCenter);
-        }
-        FitCaption();
+        Arrange();
         Centre();
         if (!framed_) {
             frameWatch_.start(20, this);
@@ -94,7 +89,7 @@ class TMessageBox : public QMessageBox {
     bool event(QEvent* event) override {
         const bool result = QMessageBox::event(event);
         if (event->type() == QEvent::LayoutRequest) {
-            FitCaption();  // the box has just sized itself to its text again
+            Arrange();  // the box has just laid itself out and sized itself again
         }
         return result;
     }
@@ -117,6 +112,23 @@ class TMessageBox : public QMessageBox {
     }
 
   private:
+    // One button centred under the text, the text centred in the box.
+    void Arrange() {
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            buttons->setCenterButtons(true);
+        }
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            // As much room on the text's right as the indent that the box
+            // leaves on its left, where an icon would stand.
+            label->setAlignment(Qt::AlignCenter);
+            const int indent = label->x() - (layout() ? layout()->contentsMargins().left() : 0);
+            if (indent > 0 && label->contentsMargins().right() != indent) {
+                label->setContentsMargins(0, 0, indent, 0);
+            }
+        }
+        FitCaption();
+    }
+
     // Room for the caption and the title bar's close box: the window system
     // draws the caption in a font of its own, often bold.
     void FitCaption() {

@@ -27,6 +27,7 @@ class TLabel : public QWidget {
     void SetCaption(const QString& caption);
     void SetColor(const QColor& color);
     void SetTextColor(const QColor& color);
+    QColor TextColor() const { return textColor_; }
 
     // Lines of the caption, and the top of the text block within the label.
     QStringList Lines() const { return lines_; }
