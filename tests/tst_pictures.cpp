@@ -390,6 +390,47 @@ class TestPictures : public QObject {
         }
     }
 
+    // ---- How the generator joins land cut off behind a thin neck ----
+
+    // Two squares joined by a neck 0.2 pixels thin that runs right, then
+    // down: the fill leaves the neck out, and the join adds exactly the 16
+    // pixels that it runs through, never a shorter way across the water.
+    void joinPiecesFollowsTheOutline() {
+        const kenmei::tools::Ring dumbbell = {
+            {2, 2},   {8, 2},   {8, 4.6},   {14.8, 4.6}, {14.8, 14}, {18, 14}, {18, 20},
+            {12, 20}, {12, 14}, {14.6, 14}, {14.6, 4.8}, {8, 4.8},   {8, 8},   {2, 8},
+        };
+        kenmei::tools::Bitmap bitmap(24, 24);
+        const kenmei::tools::Placement asIs;
+        bitmap.FillRing(dumbbell, asIs);
+        const kenmei::tools::Bitmap filled = bitmap;
+        const kenmei::tools::Bitmap::Joined joined =
+            bitmap.JoinPieces(QRect(0, 0, 24, 24), dumbbell, asIs);
+        QCOMPARE(joined.pieces, 2);
+        QCOMPARE(joined.pixelsAdded, 16);
+        int added = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                QVERIFY(bitmap.at(x, y) || !filled.at(x, y));
+                if (bitmap.at(x, y) && !filled.at(x, y)) {
+                    ++added;
+                    QVERIFY2((y == 4 && x >= 8 && x <= 14) || (x == 14 && y >= 4 && y <= 13),
+                             qPrintable(QStringLiteral("pixel %1,%2 off the neck").arg(x).arg(y)));
+                }
+            }
+        }
+        QCOMPARE(added, 16);
+
+        // Land all of a piece is left as it is.
+        const kenmei::tools::Bitmap whole = bitmap;
+        QCOMPARE(bitmap.JoinPieces(QRect(0, 0, 24, 24), dumbbell, asIs).pixelsAdded, 0);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                QCOMPARE(bitmap.at(x, y), whole.at(x, y));
+            }
+        }
+    }
+
     // ---- Tile rectangles and the silhouette view ----
 
     void tileRect_data() {
