@@ -8,6 +8,8 @@
 
 #include "assets/assets.h"
 #include "pictures/pictures.h"
+#include "tools/pictures/outline.h"
+#include "tools/pictures/tiles.h"
 
 using kenmei::KeyedPicture;
 using kenmei::TileRect;
@@ -115,6 +117,7 @@ class TestPictures : public QObject {
   private:
     QImage atlas_;
     QImage map_;
+    kenmei::tools::Outlines outlines_;  // the source map the atlas is drawn from
 
   private slots:
     void initTestCase() {
@@ -122,6 +125,10 @@ class TestPictures : public QObject {
         map_ = kenmei::LoadCountryMap();
         QVERIFY2(!atlas_.isNull(), "the embedded atlas does not load");
         QVERIFY2(!map_.isNull(), "the embedded country map does not load");
+        QString error;
+        outlines_ = kenmei::tools::ReadSvgOutlines(
+            QStringLiteral(KENMEI_SOURCE_DIR "/assets/source/japan.svg"), &error);
+        QVERIFY2(!outlines_.empty(), qPrintable(error));
     }
 
     // ---- The pictures as the program loads them ----
@@ -171,6 +178,68 @@ class TestPictures : public QObject {
         QVERIFY(boxes[0].width() >= 15 && boxes[0].height() >= 15);
     }
 
+    // The map is conformal and each tile drawn at one scale across and down,
+    // so a shape keeps its outline's proportions: a peninsula lost behind a
+    // thin neck shows up here.
+    void silhouetteKeepsItsProportions_data() { silhouetteTiles_data(); }
+    void silhouetteKeepsItsProportions() {
+        QFETCH(int, code);
+        const QRectF outline = kenmei::tools::Bounds(kenmei::tools::MainOutline(outlines_, code));
+        std::vector<QRect> boxes;
+        BlackPieces(atlas_, TileRect(code), 4, &boxes);
+        QRect box;
+        for (const QRect& piece : boxes) {
+            box |= piece;
+        }
+        const double shape = double(box.width()) / box.height();
+        const double expected = outline.width() / outline.height();
+        QVERIFY2(std::abs(shape / expected - 1) <= 0.06,
+                 qPrintable(QStringLiteral("box %1 x %2, width / height %3, the outline's %4")
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(shape)
+                                .arg(expected)));
+    }
+
+    // No land of the main outline is left out: drawn as in the tile, every
+    // pixel whose centre lies inside the outline is black, once the drawing is
+    // moved by the whole pixels that put the shape in the middle of its tile.
+    void silhouetteLeavesNoLandOut_data() { silhouetteTiles_data(); }
+    void silhouetteLeavesNoLandOut() {
+        QFETCH(int, code);
+        constexpr int kTile = 100;
+        constexpr int kMove = 8;  // the furthest move looked for, across and down
+        const kenmei::tools::Ring& land = kenmei::tools::MainOutline(outlines_, code);
+        kenmei::tools::Bitmap inside(kTile, kTile);
+        inside.FillRing(land, kenmei::tools::SilhouettePlacement(code, land));
+        std::vector<QPoint> points;
+        for (int y = 0; y < kTile; ++y) {
+            for (int x = 0; x < kTile; ++x) {
+                if (inside.at(x, y)) {
+                    points.emplace_back(x, y);
+                }
+            }
+        }
+        QVERIFY(points.size() > 100);
+        const QRect tile = TileRect(code);
+        std::size_t mostBlack = 0;
+        for (int dy = -kMove; dy <= kMove; ++dy) {
+            for (int dx = -kMove; dx <= kMove; ++dx) {
+                std::size_t black = 0;
+                for (const QPoint& p : points) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    black += QRect(0, 0, kTile, kTile).contains(q) &&
+                             atlas_.pixel(tile.topLeft() + q) == kBlack;
+                }
+                mostBlack = std::max(mostBlack, black);
+            }
+        }
+        QVERIFY2(mostBlack == points.size(),
+                 qPrintable(QStringLiteral("%1 of the outline's %2 pixels are white")
+                                .arg(points.size() - mostBlack)
+                                .arg(points.size())));
+    }
+
     // Pixel counts of telling shapes: one common scale for codes 2 to 47
     // (Iwate the largest, Okinawa the smallest), Hokkaido at a smaller scale
     // of its own that gives it about as many pixels as Iwate.
@@ -215,12 +284,14 @@ class TestPictures : public QObject {
         QTest::newRow("21 Gifu") << 21 << 10621.0;
         QTest::newRow("25 Shiga, with its lake") << 25 << 4017.0;
         QTest::newRow("29 Nara") << 29 << 3691.0;
-        QTest::newRow("05 Akita") << 5 << 11638.0;
+        QTest::newRow("05 Akita, with the Oga Peninsula") << 5 << 11638.0;
         QTest::newRow("06 Yamagata") << 6 << 9323.0;
         QTest::newRow("31 Tottori") << 31 << 3507.0;
         QTest::newRow("45 Miyazaki") << 45 << 7735.0;
         QTest::newRow("39 Kochi") << 39 << 7104.0;
         QTest::newRow("36 Tokushima") << 36 << 4147.0;
+        QTest::newRow("04 Miyagi, with the Oshika Peninsula") << 4 << 7282.0;
+        QTest::newRow("38 Ehime, with the Sadamisaki Peninsula") << 38 << 5676.0;
     }
     void geography() {
         QFETCH(int, code);
@@ -315,6 +386,47 @@ class TestPictures : public QObject {
                 const uchar* entry = bytes + palette + 4 * index;
                 const QRgb colour = transparent ? 0 : qRgb(entry[2], entry[1], entry[0]);
                 QCOMPARE(colour, png.pixel(x, y));
+            }
+        }
+    }
+
+    // ---- How the generator joins land cut off behind a thin neck ----
+
+    // Two squares joined by a neck 0.2 pixels thin that runs right, then
+    // down: the fill leaves the neck out, and the join adds exactly the 16
+    // pixels that it runs through, never a shorter way across the water.
+    void joinPiecesFollowsTheOutline() {
+        const kenmei::tools::Ring dumbbell = {
+            {2, 2},   {8, 2},   {8, 4.6},   {14.8, 4.6}, {14.8, 14}, {18, 14}, {18, 20},
+            {12, 20}, {12, 14}, {14.6, 14}, {14.6, 4.8}, {8, 4.8},   {8, 8},   {2, 8},
+        };
+        kenmei::tools::Bitmap bitmap(24, 24);
+        const kenmei::tools::Placement asIs;
+        bitmap.FillRing(dumbbell, asIs);
+        const kenmei::tools::Bitmap filled = bitmap;
+        const kenmei::tools::Bitmap::Joined joined =
+            bitmap.JoinPieces(QRect(0, 0, 24, 24), dumbbell, asIs);
+        QCOMPARE(joined.pieces, 2);
+        QCOMPARE(joined.pixelsAdded, 16);
+        int added = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                QVERIFY(bitmap.at(x, y) || !filled.at(x, y));
+                if (bitmap.at(x, y) && !filled.at(x, y)) {
+                    ++added;
+                    QVERIFY2((y == 4 && x >= 8 && x <= 14) || (x == 14 && y >= 4 && y <= 13),
+                             qPrintable(QStringLiteral("pixel %1,%2 off the neck").arg(x).arg(y)));
+                }
+            }
+        }
+        QCOMPARE(added, 16);
+
+        // Land all of a piece is left as it is.
+        const kenmei::tools::Bitmap whole = bitmap;
+        QCOMPARE(bitmap.JoinPieces(QRect(0, 0, 24, 24), dumbbell, asIs).pixelsAdded, 0);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                QCOMPARE(bitmap.at(x, y), whole.at(x, y));
             }
         }
     }

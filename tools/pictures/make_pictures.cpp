@@ -21,49 +21,34 @@
 //   icon-32.png   the same icon as PNG
 //   icon-256.png  the same face at 256 x 256, smoothed, for desktop menus
 //
-// A summary of each tile (bounding box and black pixels) goes to standard output.
+// A summary of each tile goes to standard output: its bounding box, black pixels
+// and scale, and how many pieces the fill fell into where a neck of land is
+// thinner than a pixel, with the pixels added to join them.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "tools/pictures/icon.h"
 #include "tools/pictures/outline.h"
+#include "tools/pictures/tiles.h"
 
 namespace {
 
 using kenmei::tools::Bitmap;
+using kenmei::tools::kBand;
+using kenmei::tools::kPrefectureIds;
+using kenmei::tools::Outlines;
 using kenmei::tools::Placement;
 using kenmei::tools::Ring;
 
-using Outlines = std::map<QString, std::vector<Ring>>;
-
-// The ids of the source's paths, index = JIS prefecture code.
-constexpr std::array<const char*, 48> kPrefectureIds = {
-    "",          "hokkaido",  "aomori",   "iwate",    "miyagi",    "akita",     "yamagata",
-    "fukushima", "ibaraki",   "tochigi",  "gunma",    "saitama",   "chiba",     "tokyo",
-    "kanagawa",  "niigata",   "toyama",   "ishikawa", "fukui",     "yamanashi", "nagano",
-    "gifu",      "shizuoka",  "aichi",    "mie",      "shiga",     "kyoto",     "osaka",
-    "hyogo",     "nara",      "wakayama", "tottori",  "shimane",   "okayama",   "hiroshima",
-    "yamaguchi", "tokushima", "kagawa",   "ehime",    "kochi",     "fukuoka",   "saga",
-    "nagasaki",  "kumamoto",  "oita",     "miyazaki", "kagoshima", "okinawa",
-};
-
-// Silhouettes. Each is drawn at a scale that undoes the Mercator stretch at
-// the latitude of its centre, so that pixel counts compare as land areas do.
+// Silhouettes, at the scales of SilhouetteScale.
 constexpr QSize kAtlasSize{800, 600};
 constexpr int kTile = 100;
-constexpr double kKilometresPerPixel = 2.77;
-// Hokkaido's main island would not fit its tile at the common scale.
-constexpr double kHokkaidoScale = 0.44;
-// Shapes are centred in the band x 11..93, y 15..90 of their tile.
-constexpr QRect kBand{QPoint(11, 15), QPoint(93, 90)};
-constexpr QPointF kShapeCentre{(11 + 93 + 1) / 2.0, (15 + 90 + 1) / 2.0};
 
 // Whole-country tile: the main land of every prefecture (the four main islands
 // and Okinawa Island), in the source's own projection.
@@ -124,8 +109,7 @@ void MoveToMiddleOfBand(Bitmap& atlas, QRect tile) {
 void DrawOverview(const Outlines& outlines, Bitmap& atlas) {
     std::vector<const Ring*> mainLands;
     for (int code = 1; code <= 47; ++code) {
-        mainLands.push_back(&kenmei::tools::LargestRing(
-            outlines.at(QString::fromLatin1(kPrefectureIds[std::size_t(code)]))));
+        mainLands.push_back(&kenmei::tools::MainOutline(outlines, code));
     }
     const QPointF centre = kenmei::tools::Bounds(mainLands).center() * kOverviewScale;
     const Placement placement{kOverviewScale, kOverviewCentre - centre};
@@ -163,25 +147,24 @@ void DrawOverview(const Outlines& outlines, Bitmap& atlas) {
 bool DrawAtlas(const Outlines& outlines, Bitmap& atlas, QTextStream& report) {
     for (int code = 1; code <= 47; ++code) {
         const QString id = QString::fromLatin1(kPrefectureIds[std::size_t(code)]);
-        const Ring& land = kenmei::tools::LargestRing(outlines.at(id));
-        double scale = kenmei::tools::KilometresPerUnitAt(kenmei::tools::Centroid(land).y()) /
-                       kKilometresPerPixel;
-        if (code == 1) {
-            scale *= kHokkaidoScale;
-        }
+        const Ring& land = kenmei::tools::MainOutline(outlines, code);
         const QPoint origin(kTile * (code % 8), kTile * (code / 8));
-        const QPointF centre = kenmei::tools::Bounds(land).center() * scale;
-        atlas.FillRing(land, {scale, origin + kShapeCentre - centre});
-        // One solid shape: specks cut off where a neck is thinner than a pixel
-        // go, and so does any water that the shape closes in.
+        Placement placement = kenmei::tools::SilhouettePlacement(code, land);
+        placement.offset += origin;
+        atlas.FillRing(land, placement);
+        // One solid shape: land cut off where a neck is thinner than a pixel
+        // is joined on again along the outline, and any water that the shape
+        // closes in is filled.
         const QRect tile(origin, QSize(kTile, kTile));
-        atlas.KeepLargestPiece(tile, 4);
+        const Bitmap::Joined joined = atlas.JoinPieces(tile, land, placement);
         atlas.FillEnclosedBackground(tile);
         MoveToMiddleOfBand(atlas, tile);
 
         int count = 0;
         const QRect inTile = LandBox(atlas, tile, &count).translated(-origin);
-        report << QStringLiteral("%1 %2  box %3,%4 %5 x %6  pixels %7  scale %8\n")
+        report << QStringLiteral(
+                      "%1 %2  box %3,%4 %5 x %6  pixels %7  scale %8  "
+                      "pieces %9 joined by %10 pixels\n")
                       .arg(code, 2, 10, QLatin1Char('0'))
                       .arg(id, -10)
                       .arg(inTile.left(), 2)
@@ -189,7 +172,9 @@ bool DrawAtlas(const Outlines& outlines, Bitmap& atlas, QTextStream& report) {
                       .arg(inTile.width(), 2)
                       .arg(inTile.height(), 2)
                       .arg(count, 4)
-                      .arg(scale, 0, 'f', 4);
+                      .arg(placement.scale, 0, 'f', 4)
+                      .arg(joined.pieces, 2)
+                      .arg(joined.pixelsAdded, 2);
         if (!kBand.contains(inTile)) {
             report << "  shape leaves the band x 11..93, y 15..90\n";
             return false;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <queue>
 #include <utility>
 
 namespace kenmei::tools {
@@ -335,6 +337,170 @@ void Bitmap::KeepLargestPiece(QRect area, int neighbours) {
             }
         }
     }
+}
+
+namespace {
+
+// Calls mark(x, y) for every pixel that the segment from a to b passes
+// through, pixel (x, y) being the square from (x, y) to (x + 1, y + 1); each
+// pixel shares a side with the one before.
+template <typename Mark>
+void TraceSegment(QPointF a, QPointF b, Mark mark) {
+    int x = static_cast<int>(std::floor(a.x()));
+    int y = static_cast<int>(std::floor(a.y()));
+    const int endX = static_cast<int>(std::floor(b.x()));
+    const int endY = static_cast<int>(std::floor(b.y()));
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const int stepX = endX > x ? 1 : -1;
+    const int stepY = endY > y ? 1 : -1;
+    // Where along the segment (0 at a, 1 at b) it next crosses a column or row border.
+    double nextX = dx != 0 ? ((stepX > 0 ? x + 1 : x) - a.x()) / dx : INFINITY;
+    double nextY = dy != 0 ? ((stepY > 0 ? y + 1 : y) - a.y()) / dy : INFINITY;
+    const double acrossColumn = dx != 0 ? std::abs(1 / dx) : INFINITY;
+    const double acrossRow = dy != 0 ? std::abs(1 / dy) : INFINITY;
+    mark(x, y);
+    for (int steps = std::abs(endX - x) + std::abs(endY - y); steps > 0; --steps) {
+        if (y == endY || (x != endX && nextX < nextY)) {
+            x += stepX;
+            nextX += acrossColumn;
+        } else {
+            y += stepY;
+            nextY += acrossRow;
+        }
+        mark(x, y);
+    }
+}
+
+// The pieces of land in `area`, pixels joined through their 4 neighbours: for
+// each pixel of `area` (row by row) the number of its piece, or -1 for
+// background; `sizes` gets each piece's pixel count, pieces numbered in
+// reading order.
+std::vector<int> LabelPieces(const Bitmap& bitmap, QRect area, std::vector<int>* sizes) {
+    std::vector<int> labels(std::size_t(area.width()) * std::size_t(area.height()), -1);
+    std::vector<std::uint8_t> seen(std::size_t(bitmap.width()) * std::size_t(bitmap.height()), 0);
+    sizes->clear();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (bitmap.at(x, y) &&
+                !seen[std::size_t(y) * std::size_t(bitmap.width()) + std::size_t(x)]) {
+                const std::vector<QPoint> piece = Flood(bitmap, area, QPoint(x, y), true, 4, seen);
+                for (const QPoint& p : piece) {
+                    labels[std::size_t(p.y() - area.top()) * std::size_t(area.width()) +
+                           std::size_t(p.x() - area.left())] = int(sizes->size());
+                }
+                sizes->push_back(int(piece.size()));
+            }
+        }
+    }
+    return labels;
+}
+
+}  // namespace
+
+Bitmap::Joined Bitmap::JoinPieces(QRect area, const Ring& ring, const Placement& placement) {
+    area &= QRect(0, 0, width_, height_);
+    const int width = area.width();
+    const std::size_t size = std::size_t(width) * std::size_t(area.height());
+    auto index = [&](QPoint p) {
+        return std::size_t(p.y() - area.top()) * std::size_t(width) +
+               std::size_t(p.x() - area.left());
+    };
+    Joined joined;
+    std::vector<int> sizes;
+    std::vector<int> labels = LabelPieces(*this, area, &sizes);
+    joined.pieces = int(sizes.size());
+    if (sizes.size() <= 1) {
+        return joined;
+    }
+
+    // How much of each pixel the ring covers, counted at kSamples x kSamples
+    // points; and the pixels that a bridge may use: those covered at any
+    // point or crossed by the outline. Together with the land they form one
+    // piece, since the inside of the ring is all of a piece.
+    constexpr int kSamples = 8;
+    Bitmap fine(width * kSamples, area.height() * kSamples);
+    fine.FillRing(ring, {placement.scale * kSamples,
+                         (placement.offset - QPointF(area.topLeft())) * kSamples});
+    std::vector<int> covered(size, 0);
+    for (int y = 0; y < fine.height(); ++y) {
+        for (int x = 0; x < fine.width(); ++x) {
+            covered[std::size_t(y / kSamples) * std::size_t(width) + std::size_t(x / kSamples)] +=
+                fine.at(x, y);
+        }
+    }
+    std::vector<std::uint8_t> usable(size, 0);
+    for (std::size_t i = 0; i < size; ++i) {
+        usable[i] = covered[i] > 0;
+    }
+    for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
+        TraceSegment(placement.Map(ring[i]), placement.Map(ring[(i + 1) % n]), [&](int x, int y) {
+            if (area.contains(x, y)) {
+                usable[index({x, y})] = 1;
+            }
+        });
+    }
+
+    // Each added pixel costs kPixel, plus the part of it that the ring leaves
+    // uncovered, which together stays below kPixel on any path: fewest pixels
+    // first, the most covered among those.
+    constexpr std::int64_t kPixel = std::int64_t{1} << 32;
+    using Step = std::pair<std::int64_t, std::size_t>;
+    for (;;) {
+        const int main = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+        std::vector<std::int64_t> cost(size, std::numeric_limits<std::int64_t>::max());
+        std::vector<std::size_t> from(size, size);
+        std::priority_queue<Step, std::vector<Step>, std::greater<Step>> todo;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (labels[i] == main) {
+                cost[i] = 0;
+                todo.emplace(0, i);
+            }
+        }
+        std::size_t reached = size;
+        while (!todo.empty() && reached == size) {
+            const auto [here, i] = todo.top();
+            todo.pop();
+            if (here > cost[i]) {
+                continue;
+            }
+            if (labels[i] >= 0 && labels[i] != main) {
+                reached = i;
+                continue;
+            }
+            const QPoint p(area.left() + int(i % std::size_t(width)),
+                           area.top() + int(i / std::size_t(width)));
+            for (int k = 0; k < 4; ++k) {
+                const QPoint q = p + kNeighbours[k];
+                if (!area.contains(q) || !usable[index(q)]) {
+                    continue;
+                }
+                const std::size_t j = index(q);
+                const std::int64_t there =
+                    here + (labels[j] >= 0 ? 0 : kPixel + kSamples * kSamples - covered[j]);
+                if (there < cost[j]) {
+                    cost[j] = there;
+                    from[j] = i;
+                    todo.emplace(there, j);
+                }
+            }
+        }
+        if (reached == size) {
+            break;  // cannot happen: the usable pixels are all of a piece
+        }
+        for (std::size_t i = from[reached]; labels[i] != main; i = from[i]) {
+            if (labels[i] < 0) {
+                set(area.left() + int(i % std::size_t(width)),
+                    area.top() + int(i / std::size_t(width)));
+                ++joined.pixelsAdded;
+            }
+        }
+        labels = LabelPieces(*this, area, &sizes);
+        if (sizes.size() <= 1) {
+            break;
+        }
+    }
+    return joined;
 }
 
 void Bitmap::FillEnclosedBackground(QRect area) {

@@ -70,6 +70,18 @@ class Bitmap {
     // met in reading order).
     void KeepLargestPiece(QRect area, int neighbours);
 
+    // Within `area`: joins every piece of land (pixels joined through their 4
+    // neighbours) to the largest, so that one piece is left and no land is
+    // lost. Each piece is reached from the joined land by the path that adds
+    // the fewest pixels, every added pixel one that `ring` as placed passes
+    // through; among such paths the one over the pixels most covered by the
+    // ring. Returns the number of pieces found and of pixels added.
+    struct Joined {
+        int pieces = 0;
+        int pixelsAdded = 0;
+    };
+    Joined JoinPieces(QRect area, const Ring& ring, const Placement& placement);
+
     // Within `area`: turns into land every background pixel that cannot be
     // reached from the border of `area` through background pixels and their 4
     // neighbours, so that no water is left closed in.
