@@ -93,7 +93,16 @@ choice_brings_box() {
     done
     return 1
 }
+# Waits until the box has the input focus, which the window manager gives it.
+box_has_focus() {
+    poll 10 focus_is "$1" >/dev/null || fail "the box did not get the focus"
+}
+# Waits until the main window has the input focus back from the box.
+main_has_focus() {
+    poll 10 focus_is "$win" >/dev/null || fail "the window did not get the focus back"
+}
 alive_after_keys() {
+    main_has_focus
     xdo key Return
     xdo key space
     sleep 0.5
@@ -160,7 +169,7 @@ for way in ok Escape space Return alt+F4 closebox; do
     ok) xdo mousemove --window "$box" $((bw / 2)) $((bh - 20)) click 1 ;;
     closebox) xdo mousemove $((bx + bw - 8)) $((by - bt / 2)) click 1 ;;
     *)
-        xdo windowfocus --sync "$box"
+        box_has_focus "$box"
         xdo key "$way"
         ;;
     esac
@@ -171,9 +180,10 @@ done
 # The game goes on: one more wrong answer brings its box; then Tab finds the
 # quit button and Enter presses it.
 box=$(choice_brings_box) || fail "the game did not go on after the boxes"
-xdo windowfocus --sync "$box"
+box_has_focus "$box"
 xdo key Return
 poll 20 no_box >/dev/null || fail "the box did not close"
+main_has_focus
 xdo key Tab
 xdo key Return
 expect_exit "Tab and Enter"
@@ -186,17 +196,25 @@ if command -v qt6ct >/dev/null; then
         >"$home/config/qt6ct/qt6ct.conf"
     start_program QT_QPA_PLATFORMTHEME=qt6ct
     framed_geometry 913 665
-    xwd -id "$win" -silent >"$work/dark.xwd"
     list=$((ch - 214))
-    # The list's caption, the text of choice 1 and the three status fields.
-    for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
-        "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
-        read -r ax ay aw ah <<<"$area"
-        light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
-        dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
-        [ "$light" = 0 ] && [ "$dark" -gt 5 ] ||
-            fail "under a dark palette the text at $area has $light light and $dark dark pixels"
-    done
+    # The list's caption, the text of choice 1 and the three status fields;
+    # looked at again for a while, until the window has settled.
+    dark_texts() {
+        local area ax ay aw ah light dark
+        xwd -id "$win" -silent >"$work/dark.xwd" || return 1
+        for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
+            "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
+            read -r ax ay aw ah <<<"$area"
+            light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
+            dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
+            if [ "$light" != 0 ] || [ "$dark" -le 5 ]; then
+                echo "the text at $area has $light light and $dark dark pixels" >"$work/dark.why"
+                return 1
+            fi
+        done
+        echo yes
+    }
+    poll 10 dark_texts >/dev/null || fail "under a dark palette $(cat "$work/dark.why")"
     xdo key x
     expect_exit "X under a dark palette"
     note "dark palette: the texts on the green grounds are dark"
@@ -214,7 +232,7 @@ note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
 xdo key b
 for question in $(seq 7); do # the view goes 10 pixels lower at every question
     box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
-    xdo windowfocus --sync "$box"
+    box_has_focus "$box"
     xdo key Return
     poll 20 no_box >/dev/null || fail "the box did not close"
 done
@@ -238,9 +256,10 @@ read -r cx cy cw ch <<<"$(geometry "$win")"
 scale=2
 click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
 box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
-xdo windowfocus --sync "$box"
+box_has_focus "$box"
 xdo key Return
 poll 20 no_box >/dev/null || fail "the box did not close"
+main_has_focus
 xdo key x
 expect_exit "X at scale 2"
 note "scale 2: the window stays on the screen and its start button works"

@@ -142,7 +142,7 @@ for question in $(seq 20); do
     esac
     if [ "$question" -le 2 ]; then
         # Nothing holds the focus in the window now: Enter and Space do nothing.
-        [ "$(poll 5 xdotool getwindowfocus)" = "$win" ] || fail "the window did not get the focus back"
+        poll 10 focus_is "$win" >/dev/null || fail "the window did not get the focus back"
         xdo key Return
         xdo key space
         sleep 0.5

@@ -80,6 +80,8 @@ main_window() { xdotool search --onlyvisible --name '^都道府県のシルエ�
 # The message boxes carry the application title.
 boxes() { xdotool search --onlyvisible --name '^Kenmei$'; }
 no_box() { [ -z "$(boxes)" ] && echo none; }
+# focus_is WINDOW: prints "yes" while WINDOW has the input focus.
+focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ] && echo yes; }
 
 # wait_exit SECONDS: waits for `prog_pid` to end; sets `status` to its exit
 # status. Not in a subshell: only this shell can wait for its children.

@@ -81,9 +81,7 @@ class TMessageBox : public QMessageBox {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
         Arrange();
         Centre();
-        if (!framed_) {
-            frameWatch_.start(20, this);
-        }
+        frameWatch_.start(20, this);
     }
 
     bool event(QEvent* event) override {
@@ -100,14 +98,24 @@ class TMessageBox : public QMessageBox {
             return;
         }
         // A window manager reports the frame only once it has taken the box,
-        // and Qt sends no event for it: look until it is known, a while.
+        // and Qt sends no event for it; the manager may also place the box
+        // itself while taking it. Look, a while, until the framed box stands
+        // where it should.
         const QMargins frame = FrameOf(this);
-        if (!frame.isNull() || ++frameLooks_ > 100) {
+        framed_ = !frame.isNull();
+        if (framed_ && frameGeometry().topLeft() == CentredPosition()) {
             frameWatch_.stop();
-            framed_ = !frame.isNull();
-            if (framed_) {
-                Centre();
-            }
+        } else if (++frameLooks_ > 100) {
+            frameWatch_.stop();
+        } else {
+            Centre();
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (isVisible()) {
+            Centre();
         }
     }
 
@@ -141,17 +149,19 @@ class TMessageBox : public QMessageBox {
         }
     }
 
-    void Centre() {
+    // Where the framed box stands centred on the screen.
+    QPoint CentredPosition() const {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) {
-            return;
+            return pos();
         }
         const QRect area = screen->geometry();
-        const QMargins frame = framed_ ? FrameOf(this) : frameGuess_;
-        const QSize framed = size().grownBy(frame);
-        move(area.left() + (area.width() - framed.width()) / 2,
-             area.top() + (area.height() - framed.height()) / 2);
+        const QSize framed = size().grownBy(framed_ ? FrameOf(this) : frameGuess_);
+        return {area.left() + (area.width() - framed.width()) / 2,
+                area.top() + (area.height() - framed.height()) / 2};
     }
+
+    void Centre() { move(CentredPosition()); }
 
     QMargins frameGuess_;
     bool framed_ = false;
