@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -264,6 +265,22 @@ class TestFormMain : public QObject {
         QFETCH(QSize, desktop);
         QFETCH(QPoint, position);
         QCOMPARE(kenmei::StartPosition(desktop), position);
+    }
+
+    // The window is first shown centred on the whole desktop by its outer
+    // size. CTest runs this case again on two screens side by side.
+    void windowStartsCentredOnTheDesktop() {
+        const std::map<std::pair<int, int>, QPoint> expected = {
+            {{800, 800}, QPoint(0, 67)},    // the offscreen platform's one screen
+            {{2048, 768}, QPoint(567, 51)}  // two screens of 1024 x 768
+        };
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+        const auto found = expected.find({desktop.width(), desktop.height()});
+        if (found == expected.end()) {
+            QSKIP("no expected position for this desktop");
+        }
+        WindowFixture f;
+        QCOMPARE(f.form->pos(), found->second);
     }
 
     // The top of a label's text block, with the numbers of the layout: ten
