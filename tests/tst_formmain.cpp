@@ -6,6 +6,7 @@
 #include <map>
 #include "ui/qtext.h"
 
+#include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
 #include "ui/texts.h"
@@ -54,25 +55,6 @@ QImage LabelAsDrawn(QSize size, const QColor& ground, const QFont& font, const Q
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, lines[i]);
     }
     return image;
-}
-
-// The first pixel at which two pictures differ, or "" when none does.
-QString FirstDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) {
-        return QStringLiteral("size");
-    }
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                return QStringLiteral("pixel %1,%2: %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-            }
-        }
-    }
-    return {};
 }
 
 }  // namespace

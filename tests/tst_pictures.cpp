@@ -8,6 +8,7 @@
 
 #include "assets/assets.h"
 #include "pictures/pictures.h"
+#include "pixels.h"
 #include "tools/pictures/outline.h"
 #include "tools/pictures/tiles.h"
 
@@ -107,34 +108,6 @@ QImage CoordinateAtlas(QImage::Format format, int alpha) {
         }
     }
     return atlas;
-}
-
-// The view that the tile of `code` makes: view pixel (x, y) is atlas pixel
-// (left + x / 2, top + y / 2), opaque.
-QImage ExpectedView(const QImage& atlas, int code) {
-    const QPoint origin = TileRect(code).topLeft();
-    QImage view(kViewSize, QImage::Format_RGB32);
-    for (int y = 0; y < kViewSize.height(); ++y) {
-        for (int x = 0; x < kViewSize.width(); ++x) {
-            view.setPixel(x, y, atlas.pixel(origin + QPoint(x / 2, y / 2)) | 0xFF000000);
-        }
-    }
-    return view;
-}
-
-// The first view pixel that differs from the expected view, or "" when none does.
-QString FirstDifference(const QImage& view, const QImage& expected) {
-    if (view.size() != expected.size()) {
-        return QStringLiteral("size");
-    }
-    for (int y = 0; y < view.height(); ++y) {
-        for (int x = 0; x < view.width(); ++x) {
-            if (view.pixel(x, y) != expected.pixel(x, y)) {
-                return QStringLiteral("view pixel %1,%2").arg(x).arg(y);
-            }
-        }
-    }
-    return {};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/qtext.h"
 
 #include "gamestate.h"
+#include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
 #include "ui/startup.h"
@@ -13,19 +14,6 @@ namespace {
 
 int WrongFor(int code) {
     return code == 1 ? 2 : 1;
-}
-
-// Whether the view shows the tile of `code`, each atlas pixel as a 2 x 2 block.
-bool ViewShowsTile(const QImage& view, const QImage& atlas, int code) {
-    const QPoint origin = kenmei::TileRect(code).topLeft();
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            if (view.pixel(x, y) != (atlas.pixel(origin + QPoint(x / 2, y / 2)) | 0xFF000000)) {
-                return false;
-            }
-        }
-    }
-    return view.size() == QSize(200, 200);
 }
 
 // Input as the window system delivers it to the main window: a click on the
@@ -293,7 +281,9 @@ class TestWindowPlay : public QObject {
             QCOMPARE(form.ImageOne()->y(), 10 + 10 * q);
             QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
             // The view shows the drawn code's tile, doubled.
-            QVERIFY(ViewShowsTile(form.ImageOne()->Picture().image(), atlas, code));
+            const QString difference =
+                FirstDifference(form.ImageOne()->Picture().image(), ExpectedView(atlas, code));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (q % 4 == 0) {
                 f.Ticks(300);
                 QCOMPARE(boxes.seen.back().text,
