@@ -40,7 +40,7 @@ std::string FormatLimit(int limitTicks, std::string_view decimalSep) {
         negative ? 0u - static_cast<unsigned>(limitTicks) : static_cast<unsigned>(limitTicks);
     std::string number = negative ? "-" : "";
     number += std::to_string(ticks / 10);
-    number += decimalSep;
+    number += decimalSep.empty() ? "." : decimalSep;  // "." where the locale gives none
     number += std::to_string(ticks % 10);
     return PadLeft(std::move(number), 5) + " 秒";
 }

@@ -47,10 +47,11 @@ inline constexpr int kViewTopStep = 10;
 inline constexpr int kViewLeftStep = 2;
 
 // The status and reveal texts, UTF-8.
-std::string FormatTen(int tenTotal);                                   // "%5d 点"
-std::string FormatLimit(int limitTicks, std::string_view decimalSep);  // "%5.1f 秒"
-std::string FormatAtari(int atariCount, int questionCount);            // "%2d／%2d"
-std::string RevealText(std::string_view entry);                        // entry + " でした"
+std::string FormatTen(int tenTotal);  // "%5d 点"
+// "%5.1f 秒" with the locale's decimal separator, "." when that is empty.
+std::string FormatLimit(int limitTicks, std::string_view decimalSep);
+std::string FormatAtari(int atariCount, int questionCount);  // "%2d／%2d"
+std::string RevealText(std::string_view entry);              // entry + " でした"
 
 // One game of twenty questions, played on a GameWindow.
 class QuizGame {

@@ -1,8 +1,12 @@
+#include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 #include "ui/qtext.h"
 
+#include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
 #include "ui/texts.h"
@@ -26,13 +30,45 @@ std::vector<int> InkRows(const QImage& image, QRect rect, QColor color) {
     return rows;
 }
 
+const QColor kAqua(0, 255, 255);
+const QColor kLime(0, 255, 0);
+const QColor kLightGreen(128, 255, 128);
+const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
+
+QImage Shot(QWidget* widget, QRect rect = QRect(QPoint(0, 0), QSize(-1, -1))) {
+    return widget->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A label as it must look: its ground, and each line of `lines` drawn in
+// `font` and `ink`, centred across the label, line i with its top at
+// `top` + i × `lineHeight`.
+QImage LabelAsDrawn(QSize size, const QColor& ground, const QFont& font, const QColor& ink,
+                    const QStringList& lines, int top, int lineHeight) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(ink);
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QRect(0, top + i * lineHeight, size.width(), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, lines[i]);
+    }
+    return image;
+}
+
 }  // namespace
 
 class TestFormMain : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { QCOMPARE(QApplication::topLevelWidgets().size() >= 0, true); }
+    // Every case starts with no window left over from the one before.
+    void init() {
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+        }
+    }
 
     void controlsAtTheReferenceClientArea_data() {
         QTest::addColumn<QString>("name");
@@ -139,7 +175,7 @@ class TestFormMain : public QObject {
         QCOMPARE(f.form->LabelBack()->geometry(), QRect(422, 0, 475, 513));
         QCOMPARE(f.form->RadioGroupKenmei()->geometry(), QRect(0, 513, 897, 168));
         QCOMPARE(f.form->PanelMain()->geometry(), QRect(0, 681, 897, 46));
-        QCOMPARE(f.form->LabelBack()->BlockTop(), (513 - 210) / 2);
+        QCOMPARE(f.form->LabelBack()->BlockTop(), 151);
     }
 
     void scrollBarsFollowTheView() {
@@ -193,6 +229,192 @@ class TestFormMain : public QObject {
                                            [&](int y) { return y >= top + 4 && y < top + 21; });
             QVERIFY2(!inked, qPrintable(QStringLiteral("line %1").arg(line)));
         }
+    }
+
+    void startPosition_data() {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("one screen of 1024 x 768") << QSize(1024, 768) << QPoint(55, 51);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(503, 207);
+        QTest::newRow("two screens of 1024 x 768 side by side")
+            << QSize(2048, 768) << QPoint(567, 51);
+        QTest::newRow("odd pixel left over") << QSize(1026, 770) << QPoint(56, 52);
+        QTest::newRow("exactly the window") << QSize(913, 665) << QPoint(0, 0);
+        QTest::newRow("smaller than the window") << QSize(800, 600) << QPoint(0, 0);
+        QTest::newRow("narrower only") << QSize(640, 1024) << QPoint(0, 179);
+    }
+    void startPosition() {
+        QFETCH(QSize, desktop);
+        QFETCH(QPoint, position);
+        QCOMPARE(kenmei::StartPosition(desktop), position);
+    }
+
+    // The window is first shown centred on the whole desktop by its outer
+    // size. CTest runs this case again on two screens side by side, where
+    // the desktop is wider than the primary screen.
+    void windowStartsCentredOnTheDesktop() {
+        const std::map<std::pair<int, int>, QPoint> expected = {
+            {{800, 800}, QPoint(0, 67)},       // the offscreen platform's one screen
+            {{3584, 1440}, QPoint(1335, 387)}  // 2560 x 1440, and 1024 x 768 to its right
+        };
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+        const auto found = expected.find({desktop.width(), desktop.height()});
+        if (found == expected.end()) {
+            QSKIP("no expected position for this desktop");
+        }
+        WindowFixture f;
+        QCOMPARE(f.form->pos(), found->second);
+    }
+
+    // The top of a label's text block, with the numbers of the layout: ten
+    // 21-pixel lines in the instruction label, one 19-pixel status line.
+    void blockTop_data() {
+        QTest::addColumn<int>("labelHeight");
+        QTest::addColumn<bool>("instructions");
+        QTest::addColumn<int>("top");
+        QTest::newRow("instructions, reference client area") << 413 << true << 101;
+        QTest::newRow("instructions, 100 pixels taller") << 513 << true << 151;
+        QTest::newRow("instructions taller than the label, truncated toward zero")
+            << 185 << true << -12;
+        QTest::newRow("status field") << 25 << false << 3;
+        QTest::newRow("status field taller than the label") << 14 << false << -2;
+    }
+    void blockTop() {
+        QFETCH(int, labelHeight);
+        QFETCH(bool, instructions);
+        QFETCH(int, top);
+        kenmei::RegisterBundledFonts();
+        kenmei::TLabel label(nullptr, QStringLiteral("Label"));
+        label.setFont(instructions ? kenmei::MinchoFont(21, true) : kenmei::GothicFont(19));
+        label.SetCaption(instructions ? kenmei::QText(kenmei::texts::kInstructions)
+                                      : QStringLiteral(" 0／ 0"));
+        label.resize(200, labelHeight);
+        QCOMPARE(label.BlockTop(), top);
+    }
+
+    // The face and ground of every control that shows text.
+    void controlFacesAndGrounds_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QPoint>("groundAt");  // a pixel of ground, in the client area
+        QTest::addColumn<QColor>("ground");
+        const QFont pGothic12 = kenmei::PGothicFont(12);
+        const QFont pGothic16 = kenmei::PGothicFont(16);
+        const QFont gothic19 = kenmei::GothicFont(19);
+        const QFont mincho21 = kenmei::MinchoFont(21, true);
+        const QColor none;
+        QTest::newRow("window") << "FormMain" << pGothic12 << QPoint(0, 0) << none;
+        QTest::newRow("PanelMain") << "PanelMain" << pGothic12 << QPoint(0, 0) << none;
+        QTest::newRow("ButtonBegin") << "ButtonBegin" << pGothic12 << QPoint(0, 0) << none;
+        QTest::newRow("ButtonClose") << "ButtonClose" << pGothic12 << QPoint(0, 0) << none;
+        QTest::newRow("LabelBack") << "LabelBack" << mincho21 << QPoint(423, 1) << kAqua;
+        QTest::newRow("LabelTen") << "LabelTen" << gothic19 << QPoint(386, 593) << kLime;
+        QTest::newRow("LabelLimit") << "LabelLimit" << gothic19 << QPoint(562, 593) << kLightGreen;
+        QTest::newRow("LabelAtari") << "LabelAtari" << gothic19 << QPoint(223, 592) << kLime;
+        QTest::newRow("RadioGroupKenmei")
+            << "RadioGroupKenmei" << pGothic16 << QPoint(4, 473) << kLime;
+        QTest::newRow("choice 0") << "Choice0" << pGothic16 << QPoint(110, 442) << kLime;
+        QTest::newRow("choice 47") << "Choice47" << pGothic16 << QPoint(887, 574) << kLime;
+    }
+    void controlFacesAndGrounds() {
+        QFETCH(QString, name);
+        QFETCH(QFont, font);
+        QFETCH(QPoint, groundAt);
+        QFETCH(QColor, ground);
+        WindowFixture f;
+        QWidget* control = name == u"FormMain" ? f.form.get() : f.form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        const QFontInfo drawn(control->font());
+        const QFontInfo expected(font);
+        QCOMPARE(drawn.family(), expected.family());
+        QCOMPARE(drawn.pixelSize(), expected.pixelSize());
+        QCOMPARE(drawn.bold(), expected.bold());
+        if (ground.isValid()) {
+            QCOMPARE(Shot(f.form->Client()).pixelColor(groundAt), ground);
+        }
+    }
+
+    // The labels as drawn, pixel for pixel: ground, face, ink, and the exact
+    // rows of their lines (the instruction lines from row 101, 21 apart; a
+    // status text 3 pixels below its field's top).
+    void labelsAsDrawn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inGame");
+        QTest::newRow("LabelBack") << "LabelBack" << false;
+        QTest::newRow("LabelTen before a game") << "LabelTen" << false;
+        QTest::newRow("LabelLimit before a game") << "LabelLimit" << false;
+        QTest::newRow("LabelAtari before a game") << "LabelAtari" << false;
+        QTest::newRow("LabelTen") << "LabelTen" << true;
+        QTest::newRow("LabelLimit") << "LabelLimit" << true;
+        QTest::newRow("LabelAtari") << "LabelAtari" << true;
+    }
+    void labelsAsDrawn() {
+        QFETCH(QString, name);
+        QFETCH(bool, inGame);
+        WindowFixture f;
+        if (inGame) {
+            f.ClickButton(f.form->ButtonBegin());
+            f.Ticks(57);
+        }
+        struct Look {
+            QFont font;
+            QColor ground;
+            QColor ink;
+            QString text;
+            int top;
+            int lineHeight;
+        };
+        const QColor windowText = f.form->palette().color(QPalette::WindowText);
+        const QFont gothic19 = kenmei::GothicFont(19);
+        const std::map<QString, Look> looks = {
+            {"LabelBack",
+             {kenmei::MinchoFont(21, true), kAqua, kRed,
+              kenmei::QText(kenmei::texts::kInstructions), 101, 21}},
+            {"LabelTen", {gothic19, kLime, windowText, inGame ? "    0 点" : "      点", 3, 19}},
+            {"LabelLimit",
+             {gothic19, kLightGreen, windowText, inGame ? " 24.3 秒" : "      秒", 3, 19}},
+            {"LabelAtari", {gothic19, kLime, windowText, inGame ? " 0／ 0" : "／", 3, 19}},
+        };
+        const Look& look = looks.at(name);
+        auto* label = f.form->findChild<kenmei::TLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->Caption(), look.text);
+        const QStringList lines = look.text.split(QLatin1Char('\r'));
+        const QImage expected = LabelAsDrawn(label->size(), look.ground, look.font, look.ink, lines,
+                                             look.top, look.lineHeight);
+        const QString difference = FirstDifference(Shot(label), expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // The map in the window: unscaled from the control's top-left corner,
+    // yellow land, the sea left out over the aqua ground, cut at the
+    // control's edges; LabelBack's ground to its right.
+    void mapAsDrawn_data() {
+        QTest::addColumn<int>("clientHeight");
+        QTest::addColumn<int>("mapHeight");
+        QTest::newRow("reference client area") << 627 << 413;
+        QTest::newRow("taller: all 440 rows and ground below") << 727 << 513;
+    }
+    void mapAsDrawn() {
+        QFETCH(int, clientHeight);
+        QFETCH(int, mapHeight);
+        WindowFixture f;
+        f.form->resize(897, clientHeight);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.form->ImageJapan()->geometry(), QRect(0, 0, 422, mapHeight));
+        const QImage map = kenmei::LoadCountryMap();  // black land on white
+        const QImage shot = Shot(f.form->Client(), QRect(0, 0, 450, mapHeight));
+        QImage expected(shot.size(), QImage::Format_RGB32);
+        expected.fill(kAqua);
+        for (int y = 0; y < std::min(440, mapHeight); ++y) {
+            for (int x = 0; x < 422; ++x) {
+                if (map.pixelColor(x, y) == Qt::black) {
+                    expected.setPixelColor(x, y, kYellow);
+                }
+            }
+        }
+        const QString difference = FirstDifference(shot, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void timerStartsAFreshPeriodOnlyWhenTurnedOn() {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <set>
+#include <vector>
 
 #include "fakewindow.h"
 #include "quiz/game.h"
@@ -50,6 +51,8 @@ class TestGame : public QObject {
         QTest::newRow("limit comma") << Q(FormatLimit(243, ",")) << QStringLiteral(" 24,3 秒");
         QTest::newRow("limit wide separator")
             << Q(FormatLimit(5, "٫")) << QStringLiteral("  0٫5 秒");
+        QTest::newRow("limit, the locale gives no separator")
+            << Q(FormatLimit(243, "")) << QStringLiteral(" 24.3 秒");
         QTest::newRow("atari 0/0") << Q(FormatAtari(0, 0)) << QStringLiteral(" 0／ 0");
         QTest::newRow("atari 3/7") << Q(FormatAtari(3, 7)) << QStringLiteral(" 3／ 7");
         QTest::newRow("atari 9/12") << Q(FormatAtari(9, 12)) << QStringLiteral(" 9／12");
@@ -303,6 +306,52 @@ class TestGame : public QObject {
             a.answerRight();
             b.answerRight();
         }
+    }
+
+    // Exactly one draw per question, and the games of a run go on with one
+    // sequence: nothing seeds again, whatever closes the questions.
+    void oneDrawPerQuestionOverTwoGames() {
+        constexpr std::uint32_t kSeed = 2024;
+        Fixture f(kSeed);
+        kenmei::Random reference(kSeed);
+        for (int game = 1; game <= 2; ++game) {
+            f.game.StartGame();
+            for (int q = 1; q <= 20; ++q) {
+                QCOMPARE(int(f.game.AnswerCode()), reference.Draw(47) + 1);
+                QCOMPARE(f.window.silhouette, int(f.game.AnswerCode()));
+                if (q % 3 == 0) {
+                    f.window.Tick(f.game, 300);
+                } else if (q % 3 == 1) {
+                    f.answerRight();
+                } else {
+                    f.answerWrong();
+                }
+            }
+            QVERIFY(!f.game.Playing());
+        }
+    }
+
+    // The codes the game draws are uniform over 1 to 47: a chi-square test
+    // over 20 000 questions with a fixed seed.
+    void drawnCodesAreUniform() {
+        Fixture f(4711);
+        std::vector<int> counts(48, 0);
+        constexpr int kGames = 1000;
+        for (int game = 0; game < kGames; ++game) {
+            f.game.StartGame();
+            while (f.game.Playing()) {
+                ++counts.at(f.game.AnswerCode());
+                f.answerRight();
+            }
+        }
+        QCOMPARE(counts[0], 0);
+        const double expected = kGames * 20 / 47.0;
+        double chiSquare = 0;
+        for (int code = 1; code <= 47; ++code) {
+            chiSquare += (counts[code] - expected) * (counts[code] - expected) / expected;
+        }
+        // 46 degrees of freedom: exceeded by chance with a probability of 0.1 %.
+        QVERIFY2(chiSquare < 81.4, qPrintable(QString::number(chiSquare)));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "assets/assets.h"
 #include "pictures/pictures.h"
+#include "pixels.h"
 #include "tools/pictures/outline.h"
 #include "tools/pictures/tiles.h"
 
@@ -449,32 +450,25 @@ class TestPictures : public QObject {
     }
 
     void showSilhouetteCopiesTheTile_data() {
+        QTest::addColumn<QString>("atlas");
         QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("alphaZero");
-        QTest::newRow("01") << 1 << false;
-        QTest::newRow("08") << 8 << false;
-        QTest::newRow("47") << 47 << false;
-        QTest::newRow("47, fourth byte 0 is not opacity") << 47 << true;
+        for (int code : {1, 8, 47}) {
+            QTest::addRow("built-in atlas, %02d", code) << QStringLiteral("built-in") << code;
+            QTest::addRow("32-bit atlas, %02d", code) << QStringLiteral("32-bit") << code;
+        }
+        QTest::newRow("32-bit atlas, 47, fourth byte 0 is not opacity")
+            << QStringLiteral("alpha 0") << 47;
     }
     void showSilhouetteCopiesTheTile() {
+        QFETCH(QString, atlas);
         QFETCH(int, code);
-        QFETCH(bool, alphaZero);
-        const QImage atlas = alphaZero ? CoordinateAtlas(QImage::Format_ARGB32, 0)
-                                       : CoordinateAtlas(QImage::Format_RGB32, 255);
+        const QImage source = atlas == u"built-in" ? atlas_
+                              : atlas == u"32-bit" ? CoordinateAtlas(QImage::Format_RGB32, 255)
+                                                   : CoordinateAtlas(QImage::Format_ARGB32, 0);
         QImage view;
-        kenmei::ShowSilhouette(atlas, code, view, kViewSize);
-        QCOMPARE(view.size(), kViewSize);
-        const QPoint origin = TileRect(code).topLeft();
-        // Each atlas pixel becomes a 2 x 2 block of the view, opaque.
-        for (int y = 0; y < 200; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(view.constScanLine(y));
-            for (int x = 0; x < 200; ++x) {
-                const QRgb expected = atlas.pixel(origin + QPoint(x / 2, y / 2)) | 0xFF000000;
-                if (line[x] != expected) {
-                    QFAIL(qPrintable(QStringLiteral("view pixel %1,%2").arg(x).arg(y)));
-                }
-            }
-        }
+        kenmei::ShowSilhouette(source, code, view, kViewSize);
+        const QString difference = FirstDifference(view, ExpectedView(source, code));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void showSilhouetteReusesTheView() {
@@ -486,9 +480,8 @@ class TestPictures : public QObject {
         kenmei::ShowSilhouette(atlas_, 47, view, QSize(50, 50));
         QCOMPARE(view.size(), kViewSize);
         QCOMPARE(view.constBits(), bitmap);
-        QImage fresh;
-        kenmei::ShowSilhouette(atlas_, 47, fresh, kViewSize);
-        QCOMPARE(view, fresh);
+        const QString difference = FirstDifference(view, ExpectedView(atlas_, 47));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(view.pixel(0, 199), kWhite);
     }
 
@@ -499,10 +492,9 @@ class TestPictures : public QObject {
         view.setColorTable({qRgb(255, 0, 0)});
         view.fill(0);
         kenmei::ShowSilhouette(atlas_, 20, view, kViewSize);
-        QImage fresh;
-        kenmei::ShowSilhouette(atlas_, 20, fresh, kViewSize);
         QCOMPARE(view.format(), QImage::Format_RGB32);
-        QCOMPARE(view, fresh);
+        const QString difference = FirstDifference(view, ExpectedView(atlas_, 20));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // ---- Map tint ----

@@ -2,6 +2,8 @@
 #include <stdexcept>
 #include "ui/qtext.h"
 
+#include "gamestate.h"
+#include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
 #include "ui/startup.h"
@@ -13,6 +15,23 @@ namespace {
 int WrongFor(int code) {
     return code == 1 ? 2 : 1;
 }
+
+// Input as the window system delivers it to the main window: a click on the
+// entry of the drawn code, then the keys X, B, Tab and Enter.
+void ClickAndTypeAtTheWindow(kenmei::TFormMain& form) {
+    QWindow* window = form.windowHandle();
+    QWidget* choice = form.RadioGroupKenmei()->Choice(form.Game().AnswerCode());
+    QTest::mouseClick(window, Qt::LeftButton, {}, choice->mapTo(&form, choice->rect().center()));
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_B, Qt::Key_Tab, Qt::Key_Return}) {
+        QTest::keyClick(window, key);
+    }
+}
+
+// Sets the program's default locale for as long as it lives.
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::system()); }
+};
 
 }  // namespace
 
@@ -52,18 +71,105 @@ class TestWindowPlay : public QObject {
         QVERIFY(!f.form->isVisible());
     }
 
-    void beginKeyOnlyWhenNoGameRuns() {
+    void beginKey_data() {
+        QTest::addColumn<char>("typed");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("inGame");
+        for (bool inGame : {false, true}) {
+            const char* when = inGame ? ", during a game" : "";
+            QTest::addRow("b%s", when) << 'b' << int(Qt::NoModifier) << inGame;
+            QTest::addRow("B%s", when) << 'B' << int(Qt::NoModifier) << inGame;
+            QTest::addRow("Shift+B%s", when) << 'B' << int(Qt::ShiftModifier) << inGame;
+            QTest::addRow("Alt+B%s", when) << 'b' << int(Qt::AltModifier) << inGame;
+        }
+    }
+    // B starts a game when none runs, and does nothing during one.
+    void beginKey() {
+        QFETCH(char, typed);
+        QFETCH(int, mods);
+        QFETCH(bool, inGame);
         WindowFixture f;
-        f.Key(Qt::Key_B);
+        if (inGame) {
+            f.ClickButton(f.form->ButtonBegin());
+            f.Ticks(3);
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.form.get(),
+                        typed, Qt::KeyboardModifiers(mods));
         QVERIFY(f.form->Game().Playing());
         QVERIFY(!f.form->ButtonBegin()->isEnabled());
         QCOMPARE(int(f.form->Game().QuestionCount()), 1);
-        f.Ticks(3);
-        f.Key(Qt::Key_B, Qt::AltModifier);
-        f.Key(Qt::Key_B);
-        QCOMPARE(int(f.form->Game().QuestionCount()), 1);
-        QCOMPARE(f.form->Game().LimitTicks(), 297);
+        QCOMPARE(f.form->Game().LimitTicks(), inGame ? 297 : 300);
         QVERIFY(f.form->isVisible());
+    }
+
+    // With the focus on the window itself, Tab goes to the first tab stop
+    // that can take the focus and Shift+Tab to the last.
+    void tabFromTheWindow_data() {
+        QTest::addColumn<bool>("inGame");
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("game started from the focused start button, Tab")
+            << true << -1 << false << "ButtonClose";
+        QTest::newRow("game started from the focused start button, Shift+Tab")
+            << true << -1 << true << "ButtonClose";
+        QTest::newRow("no game, Tab") << false << -1 << false << "ButtonClose";
+        QTest::newRow("no game, Shift+Tab") << false << -1 << true << "ButtonBegin";
+        QTest::newRow("no game, choice 47 marked, Tab") << false << 47 << false << "ButtonClose";
+        QTest::newRow("no game, choice 47 marked, Shift+Tab") << false << 47 << true << "Choice47";
+    }
+    void tabFromTheWindow() {
+        QFETCH(bool, inGame);
+        QFETCH(int, marked);
+        QFETCH(bool, back);
+        QFETCH(QString, focused);
+        WindowFixture f;
+        if (marked >= 0) {
+            f.ClickChoice(marked);
+        }
+        if (inGame) {
+            f.Key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f.form->ButtonBegin());
+            f.Key(Qt::Key_Return);  // disables the focused button
+            QVERIFY(f.form->Game().Playing());
+        } else {
+            QApplication::focusWidget()->clearFocus();
+        }
+        QWidget* holder = QApplication::focusWidget();
+        QVERIFY(!holder || holder == f.form.get());
+        if (back) {
+            f.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            f.Key(Qt::Key_Tab);
+        }
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+
+    // A choice poses the next question, which disables the choice list and
+    // so takes the focus away from it: the window holds it.
+    void aChoiceLeavesTheFocusWithTheWindow() {
+        WindowFixture f;
+        f.ClickButton(f.form->ButtonBegin());
+        f.ClickChoice(f.form->Game().AnswerCode());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(!focus || focus == f.form.get(),
+                 qPrintable(focus ? focus->objectName() : QString()));
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    // The seconds field takes the decimal separator of the locale.
+    void secondsWithTheLocalesSeparator() {
+        WindowFixture f = [] {
+            DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+            return WindowFixture();
+        }();
+        f.ClickButton(f.form->ButtonBegin());
+        QCOMPARE(f.form->LabelLimit()->Caption(), QStringLiteral(" 30,0 秒"));
+        f.Ticks(57);
+        QCOMPARE(f.form->LabelLimit()->Caption(), QStringLiteral(" 24,3 秒"));
     }
 
     void enterPressesOnlyTheFocusedButtonAndEscapeNothing() {
@@ -146,12 +252,20 @@ class TestWindowPlay : public QObject {
         WindowFixture f;
         BoxCloser boxes;
         kenmei::TFormMain& form = *f.form;
+        const QImage atlas = TestAtlas();
         int limitWhileUp = -1;
-        bool mainWindowBlocked = false;
+        int boxesUp = 0;
+        bool mainWindowBlocked = true;
         boxes.whileUp = [&] {
             limitWhileUp = form.Game().LimitTicks();
-            mainWindowBlocked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
-                                !form.isActiveWindow();
+            ++boxesUp;
+            // Clicks and keys at the main window change nothing while a box is up.
+            const GameState before = GameState::Of(form);
+            ClickAndTypeAtTheWindow(form);
+            mainWindowBlocked = mainWindowBlocked &&
+                                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
+                                !form.isActiveWindow() && form.isVisible() &&
+                                GameState::Of(form) == before;
         };
         f.ClickButton(form.ButtonBegin());
         QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral(" 0／ 0"));
@@ -167,10 +281,9 @@ class TestWindowPlay : public QObject {
             QCOMPARE(form.ImageOne()->y(), 10 + 10 * q);
             QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
             // The view shows the drawn code's tile, doubled.
-            const QImage& view = form.ImageOne()->Picture().image();
-            const QRect tile = kenmei::TileRect(code);
-            QCOMPARE(view.pixel(199, 199),
-                     form.ImageAll()->Picture().image().pixel(tile.right(), tile.bottom()));
+            const QString difference =
+                FirstDifference(form.ImageOne()->Picture().image(), ExpectedView(atlas, code));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (q % 4 == 0) {
                 f.Ticks(300);
                 QCOMPARE(boxes.seen.back().text,
@@ -198,6 +311,7 @@ class TestWindowPlay : public QObject {
             QCOMPARE(form.LabelAtari()->Caption(),
                      QStringLiteral("%1／%2").arg(right, 2).arg(q, 2));
         }
+        QVERIFY(boxesUp > 0);
         QVERIFY(mainWindowBlocked);
         QCOMPARE(boxes.seen.size(), std::size_t(20 - right));
         for (const BoxCloser::Seen& box : boxes.seen) {
@@ -213,8 +327,8 @@ class TestWindowPlay : public QObject {
         QCOMPARE(form.LabelLimit()->Caption(), QStringLiteral("  0.0 秒"));
         QCOMPARE(form.ImageOne()->pos(), QPoint(600, 210));
 
-        // A second game starts from zero.
-        f.Key(Qt::Key_B);
+        // A second game starts from zero; the window takes input again.
+        QTest::keyClick(form.windowHandle(), Qt::Key_B);
         QCOMPARE(form.LabelTen()->Caption(), QStringLiteral("    0 点"));
         QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral(" 0／ 0"));
         QCOMPARE(form.ImageOne()->pos(), QPoint(0, 20));

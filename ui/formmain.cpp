@@ -60,7 +60,8 @@ TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
     setFont(PGothicFont(12));
 
     CreateControls(std::move(atlas), std::move(countryMap));
-    game_.SetDecimalSeparator(QLocale::system().decimalPoint().toStdString());
+    // The user's locale, unless the program has set a default one (tests do).
+    game_.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 
     resize(kReferenceClientSize);
     setFocus(Qt::OtherFocusReason);  // the window itself, until it first becomes active
@@ -284,9 +285,9 @@ void TFormMain::PlaceOnScreen(const QMargins& frame) {
 
     // Centred on the desktop by the size the window is meant to have, then
     // kept inside the free area.
-    const QRect desktop = screen->virtualGeometry();
-    int left = screen->geometry().left() + std::max(0, (desktop.width() - kOuterSize.width()) / 2);
-    int top = screen->geometry().top() + std::max(0, (desktop.height() - kOuterSize.height()) / 2);
+    const QPoint start = screen->geometry().topLeft() + StartPosition(screen->virtualSize());
+    int left = start.x();
+    int top = start.y();
     left =
         std::clamp(left, available.left(), available.left() + available.width() - framed.width());
     top = std::clamp(top, available.top(), available.top() + available.height() - framed.height());
@@ -316,6 +317,11 @@ void TFormMain::KeepBottomInView(int minimum, int maximum) {
     if (atBottom_) {
         verticalScrollBar()->setValue(maximum);
     }
+}
+
+QPoint StartPosition(QSize desktop) {
+    return {std::max(0, (desktop.width() - kOuterSize.width()) / 2),
+            std::max(0, (desktop.height() - kOuterSize.height()) / 2)};
 }
 
 // ---- Keyboard and focus ----

@@ -22,6 +22,11 @@ inline constexpr QSize kOuterSize{913, 665};
 // contrasts with the ground at least 4.5 : 1, black otherwise.
 QColor TextColourOn(const QColor& ground, const QColor& desktopText);
 
+// Where the window first stands, from the top-left corner of the primary
+// monitor: its outer size centred on a desktop of size `desktop`, a negative
+// coordinate becoming 0.
+QPoint StartPosition(QSize desktop);
+
 // The one window of the program. It owns the controls, the pictures and the
 // quiz game, and is the game's window.
 class TFormMain : public QScrollArea, private GameWindow {
