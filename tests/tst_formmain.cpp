@@ -254,8 +254,8 @@ class TestFormMain : public QObject {
     // the desktop is wider than the primary screen.
     void windowStartsCentredOnTheDesktop() {
         const std::map<std::pair<int, int>, QPoint> expected = {
-            {{800, 800}, QPoint(0, 67)},       // the offscreen platform's one screen
-            {{3584, 1440}, QPoint(1335, 387)}  // 2560 x 1440, and 1024 x 768 to its right
+            {{800, 800}, QPoint(0, 67)},    // the offscreen platform's one screen
+            {{2048, 768}, QPoint(567, 51)}  // two screens of 1024 x 768 side by side
         };
         const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
         const auto found = expected.find({desktop.width(), desktop.height()});

@@ -284,14 +284,12 @@ void TFormMain::PlaceOnScreen(const QMargins& frame) {
     resize(framed.shrunkBy(frame));
 
     // Centred on the desktop by the size the window is meant to have, then
-    // kept inside the free area.
+    // kept inside the desktop's free area (it may straddle two screens).
+    const QRect desktop = screen->availableVirtualGeometry();
     const QPoint start = screen->geometry().topLeft() + StartPosition(screen->virtualSize());
-    int left = start.x();
-    int top = start.y();
-    left =
-        std::clamp(left, available.left(), available.left() + available.width() - framed.width());
-    top = std::clamp(top, available.top(), available.top() + available.height() - framed.height());
-    move(left, top);
+    auto inside = [](int at, int low, int high) { return std::max(low, std::min(at, high)); };
+    move(inside(start.x(), desktop.left(), desktop.left() + desktop.width() - framed.width()),
+         inside(start.y(), desktop.top(), desktop.top() + desktop.height() - framed.height()));
 }
 
 void TFormMain::FitToFrame() {
