@@ -81,21 +81,18 @@ scale=1
 click_client() {
     xdo mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1
 }
-choice_brings_box() {
-    local box
-    for _ in $(seq 15); do
-        click_client 63 $((ch / scale - 214 + 30))
-        if box=$(poll 2 boxes); then
-            [ "$(wc -l <<<"$box")" = 1 ] || fail "more than one box is up: $box"
-            echo "$box"
-            return 0
-        fi
-    done
-    return 1
-}
+# The unlabelled choice, in the top-left cell of the list above the bottom bar.
+click_choice() { click_client 63 $((ch / scale - 214 + 30)); }
 # Waits until the box has the input focus, which the window manager gives it.
 box_has_focus() {
     poll 10 focus_is "$1" >/dev/null || fail "the box did not get the focus"
+}
+# Enter closes the box, which has the focus; the window gets the focus back.
+enter_closes() {
+    box_has_focus "$1"
+    xdo key Return
+    poll 20 no_box >/dev/null || fail "the box did not close on Enter"
+    main_has_focus
 }
 # Waits until the main window has the input focus back from the box.
 main_has_focus() {
@@ -180,10 +177,7 @@ done
 # The game goes on: one more wrong answer brings its box; then Tab finds the
 # quit button and Enter presses it.
 box=$(choice_brings_box) || fail "the game did not go on after the boxes"
-box_has_focus "$box"
-xdo key Return
-poll 20 no_box >/dev/null || fail "the box did not close"
-main_has_focus
+enter_closes "$box"
 xdo key Tab
 xdo key Return
 expect_exit "Tab and Enter"
@@ -232,9 +226,7 @@ note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
 xdo key b
 for question in $(seq 7); do # the view goes 10 pixels lower at every question
     box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
-    box_has_focus "$box"
-    xdo key Return
-    poll 20 no_box >/dev/null || fail "the box did not close"
+    enter_closes "$box"
 done
 click_client $((799 + 37)) $((ch - 46 + 12 + 12))
 expect_exit "a click on the quit button of a 1024 x 600 screen"
@@ -256,10 +248,7 @@ read -r cx cy cw ch <<<"$(geometry "$win")"
 scale=2
 click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
 box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
-box_has_focus "$box"
-xdo key Return
-poll 20 no_box >/dev/null || fail "the box did not close"
-main_has_focus
+enter_closes "$box"
 xdo key x
 expect_exit "X at scale 2"
 note "scale 2: the window stays on the screen and its start button works"

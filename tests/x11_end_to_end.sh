@@ -100,23 +100,6 @@ click_choice() {
     local column=$1 row=$2
     xdo mousemove --window "$win" $((8 + 110 * column + 55)) $((413 + 18 + 24 * row + 12)) click 1
 }
-# Clicks a choice and waits for the reveal box; echoes the box's window. A
-# click that comes while the program is still finishing the previous question
-# can find the choice still marked and is lost, as it would be for a quick
-# player, so the click is repeated: a click on the marked choice raises
-# nothing, and one on the main window while a box is up is ignored.
-choice_brings_box() {
-    local box
-    for _ in $(seq 15); do
-        click_choice "$@"
-        if box=$(poll 2 boxes); then
-            [ "$(wc -l <<<"$box")" = 1 ] || fail "more than one box is up: $box"
-            echo "$box"
-            return 0
-        fi
-    done
-    return 1
-}
 close_box() {
     local box=$1 key=$2
     xdo windowfocus --sync "$box"

@@ -109,3 +109,22 @@ geometry() {
 frame_extents() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
 }
+
+# Clicks a choice and waits for the reveal box; echoes the box's window. The
+# caller's `click_choice` clicks the choice. A click that comes while the
+# program is still finishing the previous question can find the choice still
+# marked and is lost, as it would be for a quick player, so the click is
+# repeated: a click on the marked choice raises nothing, and one on the main
+# window while a box is up is ignored.
+choice_brings_box() {
+    local box
+    for _ in $(seq 15); do
+        click_choice "$@"
+        if box=$(poll 2 boxes); then
+            [ "$(wc -l <<<"$box")" = 1 ] || fail "more than one box is up: $box"
+            echo "$box"
+            return 0
+        fi
+    done
+    return 1
+}
