@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server (Xvfb) and checks that the class
-# of its main window (WM_CLASS, which X11 taskbars match against desktop
-# entries) is the StartupWMClass of its menu entry.
+# Starts the real program in a real X server (Xvfb, through
+# scripts/with_xvfb.sh) and checks that the class of its main window
+# (WM_CLASS, which X11 taskbars match against desktop entries) is the
+# StartupWMClass of its menu entry.
 #
 # Usage: x11_window_class.sh PROGRAM FILE.desktop
 # Exit status 77 (skipped) where Xvfb, xdotool or xprop cannot be had.
@@ -20,33 +21,14 @@ for tool in Xvfb xdotool xprop; do
         exit 77
     }
 done
+if [ -z "${KENMEI_IN_XVFB:-}" ]; then
+    KENMEI_IN_XVFB=1 exec "$(dirname "$0")/../scripts/with_xvfb.sh" "$0" "$@"
+fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-class.XXXXXX")
-xvfb_pid=
-prog_pid=
-cleanup() {
-    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec {dispfd}>"$work/display"
-Xvfb -displayfd "$dispfd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {dispfd}>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-mkdir -m 700 "$work/runtime"
-env XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "$prog" >"$work/program.log" 2>&1 &
+log=$(mktemp "${TMPDIR:-/tmp}/kenmei-class.XXXXXX")
+"$prog" >"$log" 2>&1 &
 prog_pid=$!
+trap 'kill "$prog_pid" 2>/dev/null; wait 2>/dev/null; rm -f "$log"' EXIT
 
 win=
 for _ in $(seq 600); do
@@ -55,7 +37,7 @@ for _ in $(seq 600); do
     kill -0 "$prog_pid" 2>/dev/null || break
     sleep 0.1
 done
-[ -n "$win" ] || fail "the main window did not appear: $(head -c 2000 "$work/program.log")"
+[ -n "$win" ] || fail "the main window did not appear: $(head -c 2000 "$log")"
 
 # WM_CLASS(STRING) = "instance", "class"
 class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')

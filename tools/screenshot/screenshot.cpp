@@ -6,10 +6,9 @@
 // right after a few seconds, so that the score and the count show something;
 // the picture is taken when the second question has run `ticks` ticks.
 //
-// tools/screenshot/take_screenshot.sh runs it in a virtual X server (Xvfb):
+// It needs an X server; scripts/with_xvfb.sh gives it a virtual one (Xvfb):
 //
-//     tools/screenshot/take_screenshot.sh build/tools/screenshot/kenmei_screenshot
-//     desktop/screenshot.png
+//     cmake --build build --target update_screenshot
 //
 // Usage: kenmei_screenshot OUTPUT.png [SEED [TICKS]]
 #include <QPixmap>
