@@ -3,6 +3,11 @@
 # metadata; either must report nothing at all (no error, warning, info or
 # pedantic note).
 #
+# One exception, by version: the metadata names its developer with
+# <developer_name>, the form that Debian 12's AppStream (0.16) knows; it does
+# not know <developer>. AppStream 1.0 (Debian 13) prefers <developer> and says
+# so in two informational notes, which are allowed there and nowhere else.
+#
 # Usage: desktop_validate.sh desktop FILE.desktop | metainfo FILE.metainfo.xml
 # Exit status 77 (skipped) where the validator is not installed.
 set -uo pipefail
@@ -35,6 +40,18 @@ status=$?
 echo "${tool[*]}"
 echo "$out"
 [ "$status" = 0 ] || exit 1
+if [ "$kind" = metainfo ]; then
+    version=$(appstreamcli --version | sed -n 's/^AppStream version: //p')
+    if [ "${version%%.*}" -ge 1 ]; then
+        allowed='developer-name-tag-deprecated|developer-info-missing'
+        notes=$(grep -E '^[EWIP]: ' <<<"$out" || true)
+        others=$(grep -vE "^I: [^ ]+ ($allowed)\$" <<<"$notes" || true)
+        if [ -n "$notes" ] && [ -z "$others" ]; then
+            echo "AppStream $version: only the notes on <developer_name> ($allowed), allowed here"
+            out=$success
+        fi
+    fi
+fi
 [ "$out" = "$success" ] || {
     echo "FAIL: the validator has something to say" >&2
     exit 1
