@@ -14,10 +14,15 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$src/build-package}" && cd "${1:-$src/build-package}" && pwd)
 work="$out/source"
 
+excludes=(--exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./.cache
+    --exclude=./node_modules)
+case $out/ in
+"$src"/*) excludes+=("--exclude=./${out#"$src"/}") ;; # never copy the output into itself
+esac
+
 rm -rf "$work"
 mkdir -p "$work/kenmei"
-tar -C "$src" --exclude=./.git --exclude='./build' --exclude='./build-*' --exclude=./.cache \
-    --exclude=./node_modules -cf - . | tar -C "$work/kenmei" -xf -
+tar -C "$src" "${excludes[@]}" -cf - . | tar -C "$work/kenmei" -xf -
 
 cd "$work/kenmei"
 dpkg-buildpackage --build=binary --no-sign -j"$(nproc 2>/dev/null || echo 2)"
