@@ -6,7 +6,8 @@
 // right after a few seconds, so that the score and the count show something;
 // the picture is taken when the second question has run `ticks` ticks.
 //
-// It needs an X server; scripts/with_xvfb.sh gives it a virtual one (Xvfb):
+// It needs an X server; take_screenshot.sh beside it gives it a virtual one
+// (Xvfb). To take the picture anew:
 //
 //     cmake --build build --target update_screenshot
 //
