@@ -1,6 +1,8 @@
-# make run   — install what is missing, build, start the quiz
-# make test  — install what is missing, build, run every test headless
-# make bench — install what is missing, build in Release, print the benchmark table
+# make run           — install what is missing to build and run, build, start the quiz
+# make test          — install what is missing to test too, build, run every test headless
+# make bench         — install what is missing, build in Release, print the benchmark table
+# make package       — build the Debian package into build-package/
+# make package-check — install that package into a fresh Debian (debootstrap) and start it
 
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
@@ -10,10 +12,14 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DKENMEI_WERROR=$(WERROR) -DKENMEI_SANITIZE=$(SANITIZE)
 
-.PHONY: setup configure build run test bench format clean
+.PHONY: setup configure build run test bench package package-check format clean
+
+# What scripts/setup.sh installs: the packages of one role (run, test, package,
+# package-check). Each target below sets its own; prerequisites inherit it.
+ROLE ?= run
 
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(ROLE)
 
 configure: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -24,17 +30,27 @@ build: configure
 run: build
 	$(BUILD)/kenmei
 
+test: ROLE = test
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Only the programs the benchmarks run are built; the driver prints the table.
+bench: ROLE = test
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKENMEI_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target kenmei_bench
 	build-bench/bench/kenmei_bench
 
+package: ROLE = package
+package: setup
+	scripts/make_package.sh build-package
+
+package-check: ROLE = package-check
+package-check: package
+	scripts/package_check.sh build-package/kenmei_*.deb
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan
+	rm -rf $(BUILD) build-bench build-asan build-package

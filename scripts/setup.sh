@@ -1,15 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kenmei need.
+# Installs the Debian packages that Kenmei needs for one role:
+#   run            building and running the program (make run; the default)
+#   test           the above, plus what the tests need (make test)
+#   package        the above run role, plus what building the .deb needs (make package)
+#   package-check  the package role, plus a fresh Debian to install it into and
+#                  an X server to start it in (make package-check)
 # Does nothing when every package is already there; uses sudo when not root.
+#
+# Usage: scripts/setup.sh [run|test|package|package-check]
 set -euo pipefail
 
-packages=(
+role=${1:-run}
+
+run=(
     build-essential cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fontconfig
-    python3 python3-fonttools fonts-noto-cjk
-    xvfb xdotool x11-utils x11-apps openbox qt6ct strace
 )
+# Building the .deb (dpkg-buildpackage with debhelper).
+package=(
+    debhelper
+)
+test=(
+    # Python runs the font generator and reads the X11 tests' screen dumps.
+    python3
+    # The font generator's sources, for the test that reruns it.
+    python3-fonttools fonts-noto-cjk
+    # The real program in a real X server, with and without a window manager
+    # (x11-apps for xwd, qt6ct for a dark desktop palette).
+    xvfb xdotool x11-utils x11-apps openbox qt6ct strace
+    # The validators of the menu entry, the metadata and the package.
+    desktop-file-utils appstream lintian
+    "${package[@]}"
+)
+package_check=(
+    debootstrap
+    xvfb xdotool x11-utils
+)
+
+case $role in
+run) packages=("${run[@]}") ;;
+test) packages=("${run[@]}" "${test[@]}") ;;
+package) packages=("${run[@]}" "${package[@]}") ;;
+package-check) packages=("${run[@]}" "${package[@]}" "${package_check[@]}") ;;
+*)
+    echo "usage: scripts/setup.sh [run|test|package|package-check]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,8 +11,12 @@ execute_process(
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "make_pictures failed: ${result}")
 endif()
+set(names atlas.png map.png icon.ico icon-32.png icon-256.png icons/icon.svg)
+foreach(size 16 24 32 48 64 128 256)
+    list(APPEND names icons/icon-${size}.png)
+endforeach()
 set(differ)
-foreach(name atlas.png map.png icon.ico icon-32.png icon-256.png)
+foreach(name IN LISTS names)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${name}" "${SOURCE_DIR}/assets/${name}"
         RESULT_VARIABLE same

@@ -28,9 +28,17 @@ generator twice gives the same bytes. Rerun it whenever a shown text changes
 and commit the files in assets/fonts/. With --check DIR the faces are made in a
 temporary folder and compared byte for byte with those in DIR (exit status 1 on
 a difference, 77 when fonts-noto-cjk or fontTools is missing).
+
+The generator also writes made-from.txt, the record of its inputs: the
+fontTools version and the SHA-256 checksums of the source collections and of
+Debian's copyright file, whose licence text goes into OFL.txt. Other releases
+of fonts-noto-cjk or fontTools (Debian 13's, for one) give other bytes, so
+--check compares a rerun with the committed faces only where the inputs are the
+recorded ones, and otherwise skips (exit status 77) and says what differs.
 """
 
 import argparse
+import hashlib
 import os
 import subprocess
 import sys
@@ -73,6 +81,7 @@ EXPECTED_SOURCE_FAMILIES = {
     ("NotoSerifCJK-Bold.ttc", 0): "Noto Serif CJK JP",
 }
 LICENCE_FILE = "OFL.txt"
+RECORD_FILE = "made-from.txt"
 
 # Name records carried over from the source face; all others are dropped or rewritten.
 KEPT_NAME_IDS = (8, 9, 11, 12, 13, 14)  # manufacturer, designer, URLs, licence
@@ -227,6 +236,22 @@ def licence_text(copyright_lines):
     return "\n".join(header + body) + "\n"
 
 
+def inputs_record(noto_dir):
+    """What the faces are made from: the fontTools version and the checksums of the sources."""
+    import fontTools
+
+    lines = [f"fontTools {fontTools.version}"]
+    collections = sorted({face[1] for face in FACES})
+    for path in [os.path.join(noto_dir, c) for c in collections] + [DEBIAN_COPYRIGHT]:
+        digest = hashlib.sha256()
+        with open(path, "rb") as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                digest.update(block)
+        name = os.path.basename(path) if path != DEBIAN_COPYRIGHT else path
+        lines.append(f"sha256 {digest.hexdigest()} {name}")
+    return "\n".join(lines) + "\n"
+
+
 def generate(texts_tool, noto_dir, out_dir):
     unicodes = shown_characters(texts_tool)
     os.makedirs(out_dir, exist_ok=True)
@@ -241,13 +266,34 @@ def generate(texts_tool, noto_dir, out_dir):
               f"{os.path.getsize(path)} bytes")
     with open(os.path.join(out_dir, LICENCE_FILE), "w", encoding="utf-8", newline="\n") as f:
         f.write(licence_text(notices))
+    with open(os.path.join(out_dir, RECORD_FILE), "w", encoding="utf-8", newline="\n") as f:
+        f.write(inputs_record(noto_dir))
 
 
 def check(texts_tool, noto_dir, committed_dir):
+    # Like is compared with like only: other inputs make other bytes.
+    recorded_path = os.path.join(committed_dir, RECORD_FILE)
+    if not os.path.exists(recorded_path):
+        print(f"{recorded_path} is missing; rerun the generator (see its header)", file=sys.stderr)
+        return 1
+    with open(recorded_path, encoding="utf-8") as f:
+        recorded = f.read().splitlines()
+    here = inputs_record(noto_dir).splitlines()
+    if here != recorded:
+        print("SKIP: the committed faces were made from other inputs than this machine has, "
+              "so a rerun cannot reproduce them byte for byte.", file=sys.stderr)
+        for line in recorded:
+            if line not in here:
+                print(f"  committed faces: {line}", file=sys.stderr)
+        for line in here:
+            if line not in recorded:
+                print(f"  this machine:    {line}", file=sys.stderr)
+        return SKIP
+
     with tempfile.TemporaryDirectory() as tmp:
         generate(texts_tool, noto_dir, tmp)
         differing = []
-        for file_name in [face[0] for face in FACES] + [LICENCE_FILE]:
+        for file_name in [face[0] for face in FACES] + [LICENCE_FILE, RECORD_FILE]:
             committed = os.path.join(committed_dir, file_name)
             if not os.path.exists(committed):
                 differing.append(f"{committed} is missing")

@@ -305,6 +305,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Not the display name: Qt would add that to the main window's caption.
     Title() = ApplicationTitle(applicationFilePath());
     setApplicationName(Title());
+    // Taskbars on X11 and Wayland match the window to the installed desktop entry by this name.
+    setDesktopFileName(QStringLiteral("io.github.kenmeiquiz.kenmei"));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,9 @@
 #include "tools/pictures/icon.h"
 
+#include <QColor>
+#include <QDir>
 #include <QPointF>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -119,6 +122,18 @@ void Append32(QByteArray& out, quint32 value) {
     out.append(reinterpret_cast<const char*>(&le), sizeof le);
 }
 
+// A number of the SVG document: at most six significant digits, no trailing zeros.
+QString Number(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QString Point(QPointF p) {
+    return Number(p.x()) + QLatin1Char(' ') + Number(p.y());
+}
+
+// Smoothing of the desktop icons: samples per axis of each pixel.
+constexpr int kDesktopSamples = 8;
+
 }  // namespace
 
 QImage DrawIcon(int size, int samplesPerAxis) {
@@ -155,6 +170,57 @@ QImage DrawIcon(int size, int samplesPerAxis) {
         }
     }
     return icon;
+}
+
+QByteArray IconSvg() {
+    // The strokes are the pixel drawing's: every point within kHalfStroke of a
+    // line or an arc, which is a stroke with round ends.
+    QString svg;
+    svg += QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+               "viewBox=\"0 0 %1 %1\">\n")
+               .arg(Number(kGrid));
+    svg += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
+               .arg(Number(kDiscCentre.x()), Number(kDiscCentre.y()), Number(kDiscRadius),
+                    QColor(kYellow).name());
+    svg += QStringLiteral(
+               "  <g fill=\"none\" stroke=\"%1\" stroke-width=\"%2\" "
+               "stroke-linecap=\"round\">\n")
+               .arg(QColor(kNavy).name(), Number(2 * kHalfStroke));
+    for (const Segment& line : kLines) {
+        svg += QStringLiteral("    <path d=\"M %1 L %2\"/>\n").arg(Point(line.a), Point(line.b));
+    }
+    for (const Arc& arc : kArcs) {
+        if (arc.to - arc.from >= 360.0) {
+            svg += QStringLiteral("    <circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>\n")
+                       .arg(Number(arc.centre.x()), Number(arc.centre.y()), Number(arc.radius));
+            continue;
+        }
+        // Counter-clockwise on screen is SVG's negative sweep.
+        const int largeArc = arc.to - arc.from > 180.0 ? 1 : 0;
+        svg += QStringLiteral("    <path d=\"M %1 A %2 %2 0 %3 0 %4\"/>\n")
+                   .arg(Point(PointOnArc(arc, arc.from)), Number(arc.radius))
+                   .arg(largeArc)
+                   .arg(Point(PointOnArc(arc, arc.to)));
+    }
+    svg += QStringLiteral("  </g>\n</svg>\n");
+    return svg.toUtf8();
+}
+
+bool WriteDesktopIcons(const QString& folder) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        return false;
+    }
+    for (int size : kDesktopIconSizes) {
+        if (!DrawIcon(size, kDesktopSamples)
+                 .save(dir.filePath(QStringLiteral("icon-%1.png").arg(size)), "PNG")) {
+            return false;
+        }
+    }
+    const QByteArray svg = IconSvg();
+    QSaveFile file(dir.filePath(QStringLiteral("icon.svg")));
+    return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.commit();
 }
 
 QByteArray WindowsIconFile(const QImage& icon) {

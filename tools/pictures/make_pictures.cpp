@@ -20,6 +20,7 @@
 //   icon.ico      the program icon, 32 x 32 in 16 colours with a transparency mask
 //   icon-32.png   the same icon as PNG
 //   icon-256.png  the same face at 256 x 256, smoothed, for desktop menus
+//   icons/        the desktop icons: icon-16.png to icon-256.png, smoothed, and icon.svg
 //
 // A summary of each tile goes to standard output: its bounding box, black pixels
 // and scale, and how many pieces the fill fell into where a neck of land is
@@ -253,6 +254,12 @@ int main(int argc, char** argv) {
         WritePng(dir.filePath(QStringLiteral("icon-256.png")), kenmei::tools::DrawIcon(256, 8));
     if (!written) {
         err << "cannot write the pictures into " << args[2] << '\n';
+        return 1;
+    }
+
+    // The icons that an installed Kenmei puts into the desktop's icon theme.
+    if (!kenmei::tools::WriteDesktopIcons(dir.filePath(QStringLiteral("icons")))) {
+        err << "cannot write the desktop icons into " << args[2] << "/icons\n";
         return 1;
     }
     return 0;
