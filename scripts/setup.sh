@@ -29,6 +29,10 @@ test=(
     # The real program in a real X server, with and without a window manager
     # (x11-apps for xwd, qt6ct for a dark desktop palette).
     xvfb xdotool x11-utils x11-apps openbox qt6ct strace
+    # What a screen reader sees: a D-Bus session, the accessibility bus and
+    # registry, an AT-SPI client, and Qt's private headers to switch Qt's
+    # accessibility on in the offscreen tests.
+    dbus at-spi2-core python3-pyatspi libglib2.0-bin qt6-base-private-dev
     # The validators of the menu entry, the metadata and the package.
     desktop-file-utils appstream lintian
     "${package[@]}"

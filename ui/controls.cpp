@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <stdexcept>
+#include <utility>
 
+#include "ui/accessibility.h"
 #include "ui/texts.h"
 
 namespace kenmei {
@@ -40,9 +42,10 @@ void TLabel::SetCaption(const QString& caption) {
     if (caption == caption_) {
         return;
     }
-    caption_ = caption;
+    const QString old = std::exchange(caption_, caption);
     lines_ = SplitLines(caption);
     update();
+    NotifyCaptionChanged(this, old);
 }
 
 void TLabel::SetColor(const QColor& color) {

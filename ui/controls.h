@@ -108,6 +108,8 @@ class TRadioGroup : public QWidget {
   public:
     TRadioGroup(QWidget* parent, const QString& name, const QString& caption);
 
+    QString Caption() const { return caption_; }
+
     void SetItems(const QStringList& items);
     int Count() const { return static_cast<int>(choices_.size()); }
     TChoice* Choice(int index) const { return choices_.at(static_cast<std::size_t>(index)); }

@@ -16,6 +16,7 @@
 
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
+#include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/texts.h"
@@ -52,6 +53,7 @@ constexpr int kMapWidth = 422;
 TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
                      std::function<void(std::string_view)> faultHook)
     : QScrollArea(parent), FaultHook(std::move(faultHook)), game_(*this) {
+    InstallAccessibility();  // before the first control is made
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kenmei::QText(texts::kWindowCaption));
     setFrameShape(QFrame::NoFrame);

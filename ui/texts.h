@@ -31,6 +31,10 @@ inline constexpr std::string_view kOkButton = "OK";
 // opened at all.
 inline constexpr std::string_view kNoDisplayError = "画面を開けません";
 
+// Read by assistive technology only, never drawn: the accessible name of the
+// unlabelled choice 0, "the empty choice".
+inline constexpr std::string_view kEmptyChoiceName = "空の選択肢";
+
 // The font face names the window asks for first.
 inline constexpr std::string_view kFacePGothic = "ＭＳ Ｐゴシック";
 inline constexpr std::string_view kFaceGothic = "ＭＳ ゴシック";

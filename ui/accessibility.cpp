@@ -1,0 +1,198 @@
+#include "ui/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <algorithm>
+
+#include "ui/controls.h"
+#include "ui/formmain.h"
+#include "ui/qtext.h"
+#include "ui/texts.h"
+
+namespace kenmei {
+
+QString EmptyChoiceAccessibleName() {
+    return QText(texts::kEmptyChoiceName);
+}
+
+QString ChoiceAccessibleName(int index, const QString& text) {
+    if (index == 0 || text.isEmpty()) {
+        return EmptyChoiceAccessibleName();
+    }
+    // "01 北 海 道": the code, one space, then the name padded with spaces.
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0) {
+        return text;
+    }
+    QString name = text.mid(space + 1);
+    name.remove(QLatin1Char(' '));
+    return text.left(space) + QLatin1Char(' ') + name;
+}
+
+QString CaptionAccessibleText(const QString& caption) {
+    return TLabel::SplitLines(caption).join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// A label: static text whose text and name are its caption.
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit LabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return Text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text interface: read-only, no selection, the caret at the start.
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = Text();
+        startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+        endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+  private:
+    QString Text() const {
+        return CaptionAccessibleText(static_cast<TLabel*>(widget())->Caption());
+    }
+};
+
+// The choice list: a grouping named by its caption.
+class RadioGroupAccessible : public QAccessibleWidget {
+  public:
+    explicit RadioGroupAccessible(TRadioGroup* group)
+        : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return static_cast<TRadioGroup*>(widget())->Caption();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A choice: a radio button, checked while it is the marked choice. Pressing it
+// is a click on it, with the list's rules: the marked choice raises nothing.
+class ChoiceAccessible : public QAccessibleWidget {
+  public:
+    explicit ChoiceAccessible(TChoice* choice)
+        : QAccessibleWidget(choice, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return ChoiceAccessibleName(Choice()->Index(), Choice()->text());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = Choice()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Choice()->isEnabled()) {
+            names << pressAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction()) {
+            // As for Qt's own buttons: the click comes from the event loop, so
+            // that the caller has its answer before a message box can open.
+            if (Choice()->isEnabled()) {
+                Choice()->animateClick();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+  private:
+    TChoice* Choice() const { return static_cast<TChoice*>(widget()); }
+};
+
+bool Is(const QString& className, const QMetaObject& meta) {
+    return className == QLatin1StringView(meta.className());
+}
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto* widget = static_cast<QWidget*>(object);
+    if (Is(className, TChoice::staticMetaObject)) {
+        return new ChoiceAccessible(static_cast<TChoice*>(widget));
+    }
+    if (Is(className, TLabel::staticMetaObject)) {
+        return new LabelAccessible(static_cast<TLabel*>(widget));
+    }
+    if (Is(className, TRadioGroup::staticMetaObject)) {
+        return new RadioGroupAccessible(static_cast<TRadioGroup*>(widget));
+    }
+    if (Is(className, TFormMain::staticMetaObject)) {
+        // The main window: a frame, named by its caption (the window title).
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = (QAccessible::installFactory(Factory), true);
+    (void)installed;
+}
+
+void NotifyCaptionChanged(TLabel* label, const QString& oldCaption) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTextUpdateEvent text(label, 0, CaptionAccessibleText(oldCaption),
+                                    CaptionAccessibleText(label->Caption()));
+    QAccessible::updateAccessibility(&text);
+    QAccessibleEvent name(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+}
+
+}  // namespace kenmei
