@@ -1,0 +1,352 @@
+// What assistive technology reads of the window: roles, names, states and the
+// notifications, as Qt's accessibility framework hands them to a bridge.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QAccessible>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "quiz/prefectures.h"
+#include "ui/accessibility.h"
+#include "ui/application.h"
+#include "ui/qtext.h"
+#include "ui/texts.h"
+#include "windowfixture.h"
+
+using kenmei::TChoice;
+using kenmei::TLabel;
+using kenmei::TRadioGroup;
+
+namespace {
+
+// One notification, copied out of the event that carried it.
+struct Heard {
+    QAccessible::Event type;
+    QObject* object;
+    QAccessible::State changed;  // StateChanged
+    QString removed;             // TextUpdated
+    QString inserted;            // TextUpdated
+};
+
+std::vector<Heard>& HeardEvents() {
+    static std::vector<Heard> heard;
+    return heard;
+}
+
+void Record(QAccessibleEvent* event) {
+    Heard h{event->type(), event->object(), {}, {}, {}};
+    if (event->type() == QAccessible::StateChanged) {
+        h.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        auto* text = static_cast<QAccessibleTextUpdateEvent*>(event);
+        h.removed = text->textRemoved();
+        h.inserted = text->textInserted();
+    }
+    HeardEvents().push_back(h);
+}
+
+std::vector<Heard> HeardFor(const QObject* object, QAccessible::Event type) {
+    std::vector<Heard> found;
+    for (const Heard& h : HeardEvents()) {
+        if (h.object == object && h.type == type) {
+            found.push_back(h);
+        }
+    }
+    return found;
+}
+
+// Switches Qt's accessibility on or off as a bridge does when a reader starts
+// or stops listening; the offscreen platform has no bridge of its own.
+void SetReaderListening(bool listening) {
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(listening);
+    QCOMPARE(QAccessible::isActive(), listening);
+}
+
+QAccessibleInterface* Interface(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface) {
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    }
+    return iface;
+}
+
+QString Name(QObject* object) {
+    return Interface(object)->text(QAccessible::Name);
+}
+
+bool Checked(QObject* object) {
+    return Interface(object)->state().checked;
+}
+
+// A choice list of its own, with the entries of the program's list.
+struct ChoiceList {
+    TRadioGroup group{nullptr, QStringLiteral("List"),
+                      kenmei::QText(kenmei::texts::kChoiceListCaption)};
+    int clicks = 0;
+
+    ChoiceList() {
+        QStringList items;
+        for (std::string_view entry : kenmei::kPrefectures) {
+            items << kenmei::QText(entry);
+        }
+        group.resize(897, 168);
+        group.SetColumns(8);
+        group.SetItems(items);
+        group.OnClick = [this] { ++clicks; };
+        group.show();
+    }
+
+    std::vector<int> CheckedChoices() const {
+        std::vector<int> checked;
+        for (int i = 0; i < group.Count(); ++i) {
+            if (Checked(group.Choice(i))) {
+                checked.push_back(i);
+            }
+        }
+        return checked;
+    }
+
+    void Press(int index) {
+        QAccessibleActionInterface* action = Interface(group.Choice(index))->actionInterface();
+        QVERIFY(action);
+        QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        action->doAction(QAccessibleActionInterface::pressAction());
+        // The click comes from the event loop, as for Qt's own buttons.
+        QTest::qWait(150);
+    }
+};
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        kenmei::InstallAccessibility();
+        QAccessible::installUpdateHandler(Record);
+        SetReaderListening(true);
+    }
+    void init() { HeardEvents().clear(); }
+
+    // ---- Roles and names in the window ----
+
+    void controlsByRoleAndName_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the window") << "FormMain" << int(QAccessible::Window)
+                                    << kenmei::QText(kenmei::texts::kWindowCaption);
+        QTest::newRow("the choice list") << "RadioGroupKenmei" << int(QAccessible::Grouping)
+                                         << QStringLiteral("都道府県　ＪＩＳコード");
+        QTest::newRow("score") << "LabelTen" << int(QAccessible::StaticText)
+                               << QStringLiteral("      点");
+        QTest::newRow("seconds") << "LabelLimit" << int(QAccessible::StaticText)
+                                 << QStringLiteral("      秒");
+        QTest::newRow("right answers")
+            << "LabelAtari" << int(QAccessible::StaticText) << QStringLiteral("／");
+        QTest::newRow("instructions")
+            << "LabelBack" << int(QAccessible::StaticText)
+            << QStringLiteral(
+                   "開始ボタンを押してください\n\n\n都道府県のシルエットが現れます\n\n"
+                   "下のリストの中から正しい名前を\n\n選んでクリックしてください\n\n"
+                   "ただし，島や湖は消えています");
+        QTest::newRow("start button")
+            << "ButtonBegin" << int(QAccessible::PushButton) << QStringLiteral("開始 (B)");
+        QTest::newRow("quit button")
+            << "ButtonClose" << int(QAccessible::PushButton) << QStringLiteral("終了 (X)");
+    }
+    void controlsByRoleAndName() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        WindowFixture f;
+        QObject* object =
+            control == "FormMain" ? f.form.get() : f.form->findChild<QObject*>(control);
+        QVERIFY(object);
+        QAccessibleInterface* iface = Interface(object);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        if (role == QAccessible::StaticText) {
+            // Its text is its name, through the text interface.
+            QAccessibleTextInterface* text = iface->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->characterCount(), name.size());
+            QCOMPARE(text->text(0, text->characterCount()), name);
+            QVERIFY(iface->state().readOnly);
+        }
+    }
+
+    void choicesAreRadioButtonsInTheList() {
+        WindowFixture f;
+        TRadioGroup* list = f.form->RadioGroupKenmei();
+        QAccessibleInterface* group = Interface(list);
+        QCOMPARE(group->childCount(), 48);
+        const QRegularExpression named(QStringLiteral("^\\d\\d \\S+$"));
+        for (int i = 0; i < 48; ++i) {
+            QAccessibleInterface* choice = group->child(i);
+            QCOMPARE(choice->object(), list->Choice(i));
+            QCOMPARE(choice->role(), QAccessible::RadioButton);
+            QCOMPARE(choice->parent()->object(), list);
+            QVERIFY(choice->state().checkable);
+            if (i > 0) {
+                const QString name = choice->text(QAccessible::Name);
+                QVERIFY2(named.match(name).hasMatch(), qPrintable(name));
+                QVERIFY(name.startsWith(QStringLiteral("%1 ").arg(i, 2, 10, QLatin1Char('0'))));
+            }
+        }
+    }
+
+    void choiceNames_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the empty choice") << 0 << QStringLiteral("空の選択肢");
+        QTest::newRow("three characters") << 1 << QStringLiteral("01 北海道");
+        QTest::newRow("Tokyo") << 13 << QStringLiteral("13 東京都");
+        QTest::newRow("four characters") << 14 << QStringLiteral("14 神奈川県");
+        QTest::newRow("Wakayama") << 30 << QStringLiteral("30 和歌山県");
+        QTest::newRow("Kagoshima") << 46 << QStringLiteral("46 鹿児島県");
+        QTest::newRow("the last") << 47 << QStringLiteral("47 沖縄県");
+    }
+    void choiceNames() {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        ChoiceList list;
+        QCOMPARE(Name(list.group.Choice(index)), name);
+        // On screen the entries keep their padding.
+        QCOMPARE(list.group.ItemText(index), kenmei::QText(kenmei::kPrefectures.at(index)));
+    }
+
+    // ---- The checked state, with the list's own rules ----
+
+    void checkedStateFollowsTheSelection() {
+        ChoiceList list;
+        QVERIFY(list.CheckedChoices().empty());
+
+        QTest::mouseClick(list.group.Choice(5), Qt::LeftButton);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{5});
+        QCOMPARE(list.clicks, 1);
+        QCOMPARE(HeardFor(list.group.Choice(5), QAccessible::StateChanged).size(), 1u);
+        QVERIFY(HeardFor(list.group.Choice(5), QAccessible::StateChanged)[0].changed.checked);
+
+        QTest::mouseClick(list.group.Choice(13), Qt::LeftButton);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{13});
+        QCOMPARE(list.clicks, 2);
+        QCOMPARE(HeardFor(list.group.Choice(5), QAccessible::StateChanged).size(), 2u);
+
+        // A click on the marked choice changes nothing and raises nothing.
+        HeardEvents().clear();
+        QTest::mouseClick(list.group.Choice(13), Qt::LeftButton);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{13});
+        QCOMPARE(list.clicks, 2);
+        QVERIFY(HeardFor(list.group.Choice(13), QAccessible::StateChanged).empty());
+
+        // Cleared by the program: unchecked, and no click.
+        list.group.SetItemIndex(-1);
+        QVERIFY(list.CheckedChoices().empty());
+        QCOMPARE(list.clicks, 2);
+        QCOMPARE(HeardFor(list.group.Choice(13), QAccessible::StateChanged).size(), 1u);
+    }
+
+    void pressActionIsAClick() {
+        ChoiceList list;
+        list.Press(7);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{7});
+        QCOMPARE(list.clicks, 1);
+        list.Press(0);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{0});
+        QCOMPARE(list.clicks, 2);
+        list.Press(0);  // the marked choice
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{0});
+        QCOMPARE(list.clicks, 2);
+
+        // A disabled list offers no press, and pressing does nothing.
+        list.group.setEnabled(false);
+        QAccessibleActionInterface* action = Interface(list.group.Choice(9))->actionInterface();
+        QVERIFY(!action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(150);
+        QCOMPARE(list.CheckedChoices(), std::vector<int>{0});
+        QCOMPARE(list.clicks, 2);
+    }
+
+    // ---- Captions that change are announced ----
+
+    void captionChangeIsAnnounced() {
+        TLabel label(nullptr, QStringLiteral("Label"));
+        label.SetCaption(QStringLiteral("  30.0秒"));
+        HeardEvents().clear();
+
+        label.SetCaption(QStringLiteral("  29.9秒"));
+        const auto texts = HeardFor(&label, QAccessible::TextUpdated);
+        QCOMPARE(texts.size(), 1u);
+        QCOMPARE(texts[0].removed, QStringLiteral("  30.0秒"));
+        QCOMPARE(texts[0].inserted, QStringLiteral("  29.9秒"));
+        QCOMPARE(HeardFor(&label, QAccessible::NameChanged).size(), 1u);
+        QCOMPARE(Name(&label), QStringLiteral("  29.9秒"));
+
+        // The same caption again is no change.
+        HeardEvents().clear();
+        label.SetCaption(QStringLiteral("  29.9秒"));
+        QVERIFY(HeardEvents().empty());
+
+        // Line breaks reach the reader as line feeds.
+        label.SetCaption(QStringLiteral("a\r\rb\r\nc"));
+        QCOMPARE(HeardFor(&label, QAccessible::TextUpdated).back().inserted,
+                 QStringLiteral("a\n\nb\nc"));
+        QCOMPARE(Name(&label), QStringLiteral("a\n\nb\nc"));
+    }
+
+    void secondsFieldAnnouncesEveryTick() {
+        WindowFixture f;
+        f.ClickButton(f.form->ButtonBegin());
+        HeardEvents().clear();
+        f.Ticks(3);
+        const auto texts = HeardFor(f.form->LabelLimit(), QAccessible::TextUpdated);
+        QCOMPARE(texts.size(), 3u);
+        QCOMPARE(HeardFor(f.form->LabelLimit(), QAccessible::NameChanged).size(), 3u);
+        QCOMPARE(texts.back().inserted, f.form->LabelLimit()->Caption());
+        QCOMPARE(Name(f.form->LabelLimit()), f.form->LabelLimit()->Caption());
+        // A new question clears the choice list: no choice stays checked.
+        for (int i = 0; i < 48; ++i) {
+            QVERIFY(!Checked(f.form->RadioGroupKenmei()->Choice(i)));
+        }
+    }
+
+    // ---- The message boxes stay alerts ----
+
+    void revealBoxIsAnAlert() {
+        WindowFixture f;
+        BoxCloser closer;
+        QAccessible::Role role = QAccessible::NoRole;
+        QString text;
+        closer.whileUp = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            role = Interface(box)->role();
+            auto* message = qobject_cast<QMessageBox*>(box);
+            text = message ? message->text() : QString();
+        };
+        f.ClickButton(f.form->ButtonBegin());
+        f.ClickChoice(0);  // never the answer
+        QTRY_VERIFY(!closer.seen.empty());
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QVERIFY(text.endsWith(QStringLiteral(" でした")));
+    }
+
+    void errorBoxIsAnAlert() {
+        BoxCloser closer;
+        QAccessible::Role role = QAccessible::NoRole;
+        closer.whileUp = [&] { role = Interface(QApplication::activeModalWidget())->role(); };
+        kenmei::ShowErrorBox(QStringLiteral("エラー"));
+        QCOMPARE(closer.seen.size(), 1u);
+        QCOMPARE(role, QAccessible::AlertMessage);
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
