@@ -400,7 +400,7 @@ def run(program_path, work, procs):
         except ValueError:
             return None
 
-    first = poll("a question's seconds", 20, lambda: (seconds_left() or 0) > 0, alive=program)
+    poll("a question's seconds", 20, lambda: (seconds_left() or 0) > 0, alive=program)
     first = seconds_left()
     check(checked() == [], "the new question left choices checked: %s" % checked())
     check(28.0 <= first <= 30.0, "a question begins at %s seconds" % first)
