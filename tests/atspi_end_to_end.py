@@ -407,7 +407,9 @@ def run(program_path, work, procs):
 
     def heard_enough():
         pump(0.2)
-        return sum(1 for kind, _ in events if kind == kinds[1] + ":insert") >= 5
+        inserts = sum(1 for kind, _ in events if kind == kinds[1] + ":insert")
+        names = sum(1 for kind, _ in events if kind.startswith(kinds[0]))
+        return inserts >= 5 and names >= 5
 
     poll("five changes of the seconds field heard", 30, heard_enough, step=0, alive=program)
     later = seconds_left()
