@@ -81,6 +81,33 @@ def die_with_parent():
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+# A watchdog of its own session: it reads the ids of the process groups this
+# test starts from a pipe, and when the pipe closes (this test has ended, even
+# by SIGKILL) it ends whatever is left of them and removes the work folder.
+WATCHDOG = r"""
+import os, shutil, signal, sys, time
+groups = []
+for line in sys.stdin:
+    groups.append(int(line))
+def alive(group):
+    try:
+        os.killpg(group, 0)
+        return True
+    except OSError:
+        return False
+for sig in (signal.SIGTERM, signal.SIGKILL):
+    left = [group for group in groups if alive(group)]
+    for group in left:
+        try:
+            os.killpg(group, sig)
+        except OSError:
+            pass
+    if left:
+        time.sleep(1)
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
+
+
 class Processes:
     """The processes this test starts, each in a process group of its own, so
     that what they start in turn (the accessibility bus, the registry) ends
@@ -89,6 +116,8 @@ class Processes:
     def __init__(self, work):
         self.work = work
         self.started = []
+        self.watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG, work],
+                                         stdin=subprocess.PIPE, start_new_session=True)
 
     def start(self, name, argv, **kwargs):
         log = open(os.path.join(self.work, name + ".log"), "wb")
@@ -96,6 +125,8 @@ class Processes:
         process = subprocess.Popen(argv, stderr=log, stdin=subprocess.DEVNULL,
                                    start_new_session=True, preexec_fn=die_with_parent, **kwargs)
         self.started.append((name, process))
+        self.watchdog.stdin.write(b"%d\n" % process.pid)
+        self.watchdog.stdin.flush()
         return process
 
     def log(self, name, limit=4000):
@@ -122,6 +153,8 @@ class Processes:
                 os.killpg(process.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        self.watchdog.stdin.close()
+        self.watchdog.wait(timeout=30)
 
 
 def poll(what, seconds, probe, step=0.05, alive=None):
