@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/assets.h"
+#include "pictures/pictures.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
@@ -36,6 +37,14 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
         ShowErrorBox(QString::fromUtf8(error.what()));
         return 1;
     }
+}
+
+int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow) {
+    static char fallbackName[] = "kenmei";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    TApplication app(qtArgc, qtArgv);
+    return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
 }
 
 }  // namespace kenmei

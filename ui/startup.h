@@ -15,4 +15,10 @@ class TFormMain;
 int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
                const std::function<void(TFormMain&)>& beforeShow = {});
 
+// The program from its entry point: makes the application object, handing Qt
+// the program's name only (the program takes no command line), and runs the
+// program on the built-in pictures. `beforeShow` is called with the window
+// just before it is first shown, as in RunProgram.
+int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow = {});
+
 }  // namespace kenmei

@@ -1,12 +1,16 @@
-#include "bench/mainwindowprobe.h"
+// The benchmark build of Kenmei (kenmei_benchapp): the program's own libraries
+// behind an entry point of its own, which puts the probe of probe.h on the
+// main window through the start-up function. The shipped program has no probe.
 
 #include "bench/probe.h"
 #include "ui/formmain.h"
+#include "ui/startup.h"
 
-namespace kenmei::bench {
+namespace {
 
-void ProbeMainWindow(TFormMain& form, int argc, char** argv) {
-    Subject subject;
+void ProbeMainWindow(kenmei::TFormMain& form, int argc, char** argv) {
+    using kenmei::QuizGame;
+    kenmei::bench::Subject subject;
     subject.window = &form;
     subject.ticker = form.TimerTen();
     subject.tickerId = [&form] { return form.TimerTen()->TimerId(); };
@@ -24,9 +28,15 @@ void ProbeMainWindow(TFormMain& form, int argc, char** argv) {
     };
     // A tick moves the silhouette view and rewrites the seconds field.
     subject.changing = [&form] {
-        return RegionIn(form.ImageOne(), &form) | RegionIn(form.LabelLimit(), &form);
+        return kenmei::bench::RegionIn(form.ImageOne(), &form) |
+               kenmei::bench::RegionIn(form.LabelLimit(), &form);
     };
-    AttachProbe(subject, argc, argv);
+    kenmei::bench::AttachProbe(subject, argc, argv);
 }
 
-}  // namespace kenmei::bench
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kenmei::ProgramMain(
+        argc, argv, [argc, argv](kenmei::TFormMain& form) { ProbeMainWindow(form, argc, argv); });
+}
