@@ -169,7 +169,9 @@ class TMessageBox : public QMessageBox {
     int frameLooks_ = 0;
 };
 
-// No icon in the boxes' title bars: an empty picture, made once.
+// No icon in the boxes' title bars: an empty picture, made once. On X11
+// every icon a window is given leaves its scaled pixmaps in the pixmap cache,
+// so a fresh icon for each box would make the memory grow with every box.
 const QIcon& NoIcon() {
     static const QIcon none = [] {
         QPixmap pixmap(16, 16);
