@@ -2,11 +2,52 @@
 // behind an entry point of its own, which puts the probe of probe.h on the
 // main window through the start-up function. The shipped program has no probe.
 
+#include <QApplication>
+#include <QTimer>
+#include <QTimerEvent>
+
 #include "bench/probe.h"
 #include "ui/formmain.h"
 #include "ui/startup.h"
 
 namespace {
+
+// Ticks of each question in the games played by hand, before it is answered.
+constexpr int kTicksPerQuestion = 5;
+
+// Whole games as the player meets them on screen, sped up: every question gets
+// a few ticks, each with its repaint, then an answer, every other one wrong
+// so that half the questions bring up the reveal box, which is closed as soon
+// as it is up.
+void PlayGames(kenmei::TFormMain& form, int count, const std::function<void(int)>& played) {
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->close();
+        }
+    });
+    closer.start();
+    constexpr auto kFlags = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
+    kenmei::TTimer* timer = form.TimerTen();
+    for (int game = 1; game <= count; ++game) {
+        if (!form.Game().Playing()) {
+            form.ButtonBegin()->click();
+        }
+        while (form.Game().Playing()) {
+            for (int t = 0; t < kTicksPerQuestion && timer->TimerId() != 0; ++t) {
+                QTimerEvent tick(timer->TimerId());
+                QCoreApplication::sendEvent(timer, &tick);
+                QCoreApplication::processEvents(kFlags);
+            }
+            const int answer = form.Game().AnswerCode();
+            const bool wrong = form.Game().QuestionCount() % 2 == 1;
+            form.RadioGroupKenmei()->Choice(wrong ? 0 : answer)->click();
+            QCoreApplication::processEvents(kFlags);
+        }
+        played(game);
+    }
+}
 
 void ProbeMainWindow(kenmei::TFormMain& form, int argc, char** argv) {
     using kenmei::QuizGame;
@@ -30,6 +71,9 @@ void ProbeMainWindow(kenmei::TFormMain& form, int argc, char** argv) {
     subject.changing = [&form] {
         return kenmei::bench::RegionIn(form.ImageOne(), &form) |
                kenmei::bench::RegionIn(form.LabelLimit(), &form);
+    };
+    subject.playGames = [&form](int count, const std::function<void(int)>& played) {
+        PlayGames(form, count, played);
     };
     kenmei::bench::AttachProbe(subject, argc, argv);
 }

@@ -6,9 +6,16 @@
 #include <QSocketNotifier>
 #include <QTimerEvent>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace kenmei::bench {
 
@@ -28,6 +35,20 @@ qint64 Wall() {
 
 qint64 Cpu() {
     return Clock(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The resident set of this process now.
+qint64 ResidentKb() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long long size = 0;
+    long long resident = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
 qint64 Area(const QRegion& region) {
@@ -112,6 +133,8 @@ class Probe : public QObject {
                 this,
                 [this] {
                     const qint64 now = Wall();
+                    // Nothing when the program does not run under callgrind.
+                    CALLGRIND_DUMP_STATS_AT("first paint");
                     Say("paint ns=" + N(now - t0_) + " at=" + N(now) + " cpu_ns=" + N(Cpu()));
                 },
                 Qt::QueuedConnection);
@@ -125,6 +148,9 @@ class Probe : public QObject {
         const qint64 now = Wall();
         ++paceCount_;
         paceLate_ = std::max(paceLate_, now - (paceStart_ + paceCount_ * kTickNs));
+        if (paceCount_ == 1) {
+            Say("paced first");
+        }
         if (--paceLeft_ == 0) {
             Say("pace ns=" + N(now - paceStart_) + " late_ns=" + N(paceLate_));
         }
@@ -175,6 +201,9 @@ class Probe : public QObject {
             paceLeft_ = count;
         } else if (verb == "ticks" && count > 0) {
             RunTicks(count);
+        } else if (verb == "games" && count > 0 && subject_.playGames) {
+            subject_.playGames(
+                count, [](int game) { Say("played n=" + N(game) + " rss_kb=" + N(ResidentKb())); });
         } else if (verb == "quit") {
             QCoreApplication::quit();
         } else {

@@ -14,13 +14,17 @@
 //
 //   (unasked)  paint ns=N at=T cpu_ns=C   first paint of the window, N ns after
 //                                  the process start given by --t0=T0
-//                                  (CLOCK_MONOTONIC), with C ns of CPU time used
+//                                  (CLOCK_MONOTONIC), with C ns of CPU time used;
+//                                  under callgrind its counts are dumped then
 //   mark       marked              starts counting for an idle period
 //   report     idle cpu_ns=C wall_ns=W paints=P timers=T updates=U
-//   pace N     pace ns=W late_ns=L   N real timer ticks: wall time from the
-//                                  timer's start to the Nth tick, worst lateness
+//   pace N     paced first        the first of N real timer ticks has come
+//              pace ns=W late_ns=L   the Nth: wall time from the timer's start,
+//                                  worst lateness
 //   ticks N    ticks cpu_ns=C ... N ticks delivered by hand, each followed by
 //                                  the repaint it causes
+//   games N    played n=G rss_kb=R   after each of N whole games played by
+//                                  hand (Kenmei only), the resident set then
 //   quit                           ends the program
 //
 // Reading standard input costs nothing while no order comes: the probe starts
@@ -42,6 +46,9 @@ struct Subject {
     // coordinates, as it stands now; a tick may repaint what it was before
     // the tick and what it is after.
     std::function<QRegion()> changing;
+    // Plays `count` whole games, calling `played` with the number of each game
+    // once it has ended. Kenmei only; empty for the other programs.
+    std::function<void(int count, const std::function<void(int game)>& played)> playGames;
 };
 
 // Installs the probe for `subject`, reading the command line of the
