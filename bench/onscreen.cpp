@@ -2,6 +2,9 @@
 // cost of a tick of a running question, the program's and the X server's,
 // against the moving-image peer; and the resident set after the first and
 // after the hundredth game, reveal boxes included.
+//
+// The ticks measured are the question's second hundred, in which the
+// silhouette view passes from the map over the instruction text.
 
 #include <cmath>
 #include <string>
@@ -15,7 +18,8 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kGameRuns = 3;
-constexpr int kTicks = 100;  // of one question: 10 s
+constexpr int kTicks = 100;      // of one question: 10 s
+constexpr int kFirstTick = 100;  // counted from the one after this
 constexpr int kGames = 100;
 constexpr double kGrowthGoalKiB = 256;
 
@@ -43,16 +47,15 @@ ScreenTickRun MeasureScreenTicks(const Program& program) {
         return run;
     }
     Sleep(0.3);
-    // The ticks after the first: the question has started.
-    child.Send("pace " + std::to_string(kTicks + 1));
-    if (!child.Expect("paced", 10)) {
+    child.Send("pace " + std::to_string(kFirstTick + kTicks) + " " + std::to_string(kFirstTick));
+    if (!child.Expect("paced", kFirstTick * 0.1 + 10)) {
         Fail(program, "first tick");
         return run;
     }
     Sleep(kAfterTick);
     const long long program0 = ProcessCpuNs(child.Pid());
     const long long server0 = ProcessCpuNs(g_screenPid);
-    if (!child.Expect("pace", 60)) {
+    if (!child.Expect("pace", kTicks * 0.1 + 10)) {
         Fail(program, "ticks on screen");
         return run;
     }

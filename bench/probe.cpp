@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QSocketNotifier>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #else
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
+// Under callgrind the counts are dumped at the first paint and at the marks
+// of "pace", so that each stretch can be read on its own.
 
 namespace kenmei::bench {
 
@@ -148,10 +151,12 @@ class Probe : public QObject {
         const qint64 now = Wall();
         ++paceCount_;
         paceLate_ = std::max(paceLate_, now - (paceStart_ + paceCount_ * kTickNs));
-        if (paceCount_ == 1) {
-            Say("paced first");
+        if (paceCount_ == paceMark_) {
+            CALLGRIND_DUMP_STATS_AT("pace mark");
+            Say("paced n=" + N(paceCount_));
         }
         if (--paceLeft_ == 0) {
+            CALLGRIND_DUMP_STATS_AT("pace end");
             Say("pace ns=" + N(now - paceStart_) + " late_ns=" + N(paceLate_));
         }
     }
@@ -199,6 +204,7 @@ class Probe : public QObject {
             // The timer is started last thing in startTicking.
             paceStart_ = Wall();
             paceLeft_ = count;
+            paceMark_ = std::clamp(words.value(2).toInt(), 1, count);
         } else if (verb == "ticks" && count > 0) {
             RunTicks(count);
         } else if (verb == "games" && count > 0 && subject_.playGames) {
@@ -292,6 +298,7 @@ class Probe : public QObject {
     qint64 paintedSum_ = 0;
 
     int paceLeft_ = 0;
+    int paceMark_ = 1;
     int paceCount_ = 0;
     qint64 paceStart_ = 0;
     qint64 paceLate_ = 0;

@@ -18,7 +18,8 @@
 //                                  under callgrind its counts are dumped then
 //   mark       marked              starts counting for an idle period
 //   report     idle cpu_ns=C wall_ns=W paints=P timers=T updates=U
-//   pace N     paced first        the first of N real timer ticks has come
+//   pace N [M] paced n=M          the Mth (default the first) of N real timer
+//                                  ticks has come
 //              pace ns=W late_ns=L   the Nth: wall time from the timer's start,
 //                                  worst lateness
 //   ticks N    ticks cpu_ns=C ... N ticks delivered by hand, each followed by

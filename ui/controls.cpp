@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -44,17 +45,20 @@ void TLabel::SetCaption(const QString& caption) {
     }
     const QString old = std::exchange(caption_, caption);
     lines_ = SplitLines(caption);
+    drawnValid_ = false;
     update();
     NotifyCaptionChanged(this, old);
 }
 
 void TLabel::SetColor(const QColor& color) {
     color_ = color;
+    drawnValid_ = false;
     update();
 }
 
 void TLabel::SetTextColor(const QColor& color) {
     textColor_ = color;
+    drawnValid_ = false;
     update();
 }
 
@@ -67,9 +71,7 @@ int TLabel::BlockTop() const {
     return (height() - block) / 2;  // C++ division truncates toward zero
 }
 
-void TLabel::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.setClipRect(event->rect());
+void TLabel::Draw(QPainter& painter, const QRect& exposed) const {
     painter.fillRect(rect(), color_);
     painter.setPen(textColor_);
     painter.setFont(font());
@@ -77,13 +79,46 @@ void TLabel::paintEvent(QPaintEvent* event) {
     int top = BlockTop();
     for (const QString& line : lines_) {
         const QRect box(0, top, width(), lineHeight);
-        if (!line.isEmpty() && box.intersects(event->rect())) {
+        if (!line.isEmpty() && box.intersects(exposed)) {
             painter.drawText(box,
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic |
                                  Qt::TextExpandTabs | Qt::TextDontClip | Qt::TextSingleLine,
                              line);
         }
         top += lineHeight;
+    }
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        // At a fractional scale the label may stand between device pixels,
+        // which changes how its text falls on them: drawn in place each time.
+        Draw(painter, event->rect());
+        return;
+    }
+    // The label as drawn is kept, so that a repaint of part of it (the
+    // silhouette view passing over it) copies pixels instead of laying out
+    // and drawing its text again.
+    const QSize pixels = size() * ratio;
+    if (!drawnValid_ || drawn_.size() != pixels || drawn_.devicePixelRatio() != ratio) {
+        if (drawn_.size() != pixels) {
+            drawn_ = QImage(pixels, QImage::Format_RGB32);
+        }
+        drawn_.setDevicePixelRatio(ratio);
+        QPainter into(&drawn_);
+        Draw(into, rect());
+        drawnValid_ = true;
+    }
+    painter.drawImage(QPoint(0, 0), drawn_);
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        drawnValid_ = false;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QRadioButton>
 #include <QString>
@@ -38,12 +39,18 @@ class TLabel : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // Fills the label and draws the lines that meet `exposed`.
+    void Draw(QPainter& painter, const QRect& exposed) const;
+
     QString caption_;
     QStringList lines_;
     QColor color_;
     QColor textColor_;
+    QImage drawn_;  // the whole label as last drawn
+    bool drawnValid_ = false;
 };
 
 // A picture control. Unscaled pictures are drawn from the control's top-left
