@@ -68,12 +68,21 @@ class TImage : public QWidget {
     // key colour taken afresh.
     void PictureChanged();
 
+    // For a picture that always stands on one colour (its parent's, which
+    // never changes): the control then draws that ground itself where the
+    // picture leaves it out, so that nothing beneath needs drawing. Unscaled
+    // pictures only.
+    void SetGround(const QColor& ground);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     KeyedPicture picture_;
     bool stretch_;
+    QColor ground_;
+    QImage drawn_;          // with a ground: the control as drawn
+    qint64 drawnFrom_ = 0;  // cache key of the picture drawn_ was made from
 };
 
 // The bottom bar: a raised one-pixel bevel around a button-face ground.

@@ -96,6 +96,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     imageJapan_ = new TImage(client_, QStringLiteral("ImageJapan"), false);
     imageJapan_->setGeometry(0, 0, kMapWidth, 413);
     imageJapan_->Picture().SetImage(std::move(countryMap));
+    imageJapan_->SetGround(kAqua);  // the window's colour, which shows where the map is keyed out
 
     imageOne_ = new TImage(client_, QStringLiteral("ImageOne"), true);
     imageOne_->setGeometry(349, 114, 200, 200);
