@@ -11,7 +11,8 @@ three small faces of its own, cut out of Debian's fonts-noto-cjk:
     OFL.txt               the copyright notices and the SIL Open Font License
 
 Each face holds only the characters of the texts the program can show (printed
-by the tool kenmei_shown_texts) plus printable ASCII, and keeps only the kern
+by the tool kenmei_shown_texts) plus printable ASCII and the few accented
+letters that make fontconfig count it as covering English, and keeps only the kern
 feature. The faces are renamed, as the licence requires of modified versions;
 their Japanese-language names and the old names inside the CFF outlines are
 replaced too. Their vertical metrics are set so that a line is exactly as high
@@ -87,11 +88,21 @@ RECORD_FILE = "made-from.txt"
 KEPT_NAME_IDS = (8, 9, 11, 12, 13, 14)  # manufacturer, designer, URLs, licence
 
 
+# The accented letters that fontconfig asks for, beside basic Latin, before it
+# counts a face as covering English. Qt shares one font engine among the
+# scripts of a line (Han, Hiragana, Katakana, and the digits and spaces
+# between them) only in a face that covers Latin; otherwise it sets up an
+# engine of its own for each script, which slows the start-up.
+ENGLISH_LETTERS = "ÀÇÈÉÊËÏÑÔÖàçèéêëïñôö"
+
+
 def shown_characters(texts_tool):
-    """The characters of every shown text, plus printable ASCII."""
+    """The characters of every shown text, plus printable ASCII and the
+    letters that make the face cover English."""
     out = subprocess.run([texts_tool], check=True, stdout=subprocess.PIPE).stdout
     chars = {c for c in out.decode("utf-8") if ord(c) >= 0x20 and ord(c) != 0x7F}
     chars.update(chr(c) for c in range(0x20, 0x7F))
+    chars.update(ENGLISH_LETTERS)
     return sorted(ord(c) for c in chars)
 
 
