@@ -1,15 +1,25 @@
 #include "pictures/pictures.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 #include "assets/assets.h"
 
 namespace kenmei {
 
+QImage DecodePng(const char* path) {
+    // Told the format and kept from guessing it, the reader goes straight to
+    // Qt's own PNG decoder; otherwise it would first load every image plugin
+    // to ask whether it reads PNG too.
+    QImageReader reader(QString::fromLatin1(path), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 namespace {
 
 QImage DecodePicture(const char* path, QSize size) {
-    QImage image(QString::fromLatin1(path));
+    QImage image = DecodePng(path);
     if (image.isNull() || image.size() != size) {
         return {};
     }

@@ -17,6 +17,10 @@ inline constexpr QSize kMapSize{440, 440};
 // at (100 * (n mod 8), 100 * (n div 8)).
 QRect TileRect(int code);
 
+// Decodes an embedded PNG with Qt's own PNG decoder; a null image when it
+// does not decode.
+QImage DecodePng(const char* path);
+
 // The built-in pictures, decoded from the embedded assets, black land on
 // white: the atlas in the form it is stored in (only one tile at a time is
 // ever widened), the map in QImage::Format_RGB32, ready to be tinted. A null

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <stdexcept>
 
 #include "assets/assets.h"
@@ -18,8 +19,10 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
     try {
         RegisterBundledFonts();
         // The 32 x 32 icon only: decoding the large one and sending it to the
-        // X server would cost the start-up several milliseconds.
-        QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kIcon32)));
+        // X server would cost the start-up several milliseconds. Made from the
+        // decoded picture: an icon made from a file name would first have
+        // every image plugin loaded to guess the file's format.
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DecodePng(assets::kIcon32))));
 
         QImage atlas = loadAtlas();
         QImage map = loadMap();
