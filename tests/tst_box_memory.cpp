@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // No session bus: the test needs none, and libdbus would look for one.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     int result = 0;
     {
         kenmei::TApplication app(argc, argv);
