@@ -293,7 +293,10 @@ inline Env OnScreen() {
     return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", g_display}};
 }
 
+// Qt's offscreen platform with one screen as large as the virtual X
+// server's: on its default 800 x 600 screen the window would be made
+// narrower, and a scroll bar would come and go with the silhouette view.
 inline Env Offscreen() {
-    return {{"QT_QPA_PLATFORM", "offscreen"}};
+    return {{"QT_QPA_PLATFORM", std::string("offscreen:configfile=") + KENMEI_BENCH_SCREEN}};
 }
 }  // namespace bench

@@ -119,7 +119,7 @@ class OnScreenPlay : public Family {
         const double k = Median(bothK);
         const double p = Median(bothP);
         rows.push_back(
-            {"CPU per tick, a question's 100 ticks, program + X server (other: "
+            {"CPU per tick, ticks 101 to 200 of a question, program + X server (other: "
              "moving-image peer)",
              kOnScreen,
              Format("%.3f ms", k) + Format(" (%.3f", Median(progK)) +
