@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bench/children.h"
 #include "bench/driver.h"
@@ -48,20 +49,25 @@ ScreenTickRun MeasureScreenTicks(const Program& program) {
     }
     Sleep(0.3);
     child.Send("pace " + std::to_string(kFirstTick + kTicks) + " " + std::to_string(kFirstTick));
-    if (!child.Expect("paced", kFirstTick * 0.1 + 10)) {
+    // The CPU time of the program and of the X server once `mark` has come
+    // and its tick has been drawn; {-1, -1} when it did not come.
+    auto cpuAfter = [&](const char* mark, double seconds) -> std::pair<long long, long long> {
+        if (!child.Expect(mark, seconds)) {
+            return {-1, -1};
+        }
+        Sleep(kAfterTick);
+        return {ProcessCpuNs(child.Pid()), ProcessCpuNs(g_screenPid)};
+    };
+    const auto [program0, server0] = cpuAfter("paced", kFirstTick * 0.1 + 10);
+    if (program0 < 0) {
         Fail(program, "first tick");
         return run;
     }
-    Sleep(kAfterTick);
-    const long long program0 = ProcessCpuNs(child.Pid());
-    const long long server0 = ProcessCpuNs(g_screenPid);
-    if (!child.Expect("pace", kTicks * 0.1 + 10)) {
+    const auto [program1, server1] = cpuAfter("pace", kTicks * 0.1 + 10);
+    if (program1 < 0) {
         Fail(program, "ticks on screen");
         return run;
     }
-    Sleep(kAfterTick);
-    const long long program1 = ProcessCpuNs(child.Pid());
-    const long long server1 = ProcessCpuNs(g_screenPid);
     run.programMs = static_cast<double>(program1 - program0) / kTicks / 1e6;
     run.serverMs = static_cast<double>(server1 - server0) / kTicks / 1e6;
     run.ok = child.Quit() == 0;
