@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/platform.h"
 #include "ui/qtext.h"
 #include "ui/texts.h"
 
@@ -58,21 +59,31 @@ QMargins FrameOf(const QWidget* window) {
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// The window a box belongs to: the program's visible window, if any. The box
+// is its transient, so that every desktop keeps the box above it and places
+// the box over it where the program cannot place it itself.
+QWidget* BoxOwner() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !qobject_cast<QMessageBox*>(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 // The message box of the program: a fixed dialog border with a close box and
 // no other title-bar button, the caption readable in full, one button centred
-// under the text, and the framed box centred on the screen.
+// under the text, and the framed box centred on the screen where the program
+// may place its windows.
 class TMessageBox : public QMessageBox {
   public:
-    TMessageBox() {
+    explicit TMessageBox(QWidget* owner) : QMessageBox(owner) {
         setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         // The frame of the window over which the box comes up is the best
         // guess at the box's own until the window system reports it.
-        for (const QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && !FrameOf(window).isNull()) {
-                frameGuess_ = FrameOf(window);
-                break;
-            }
+        if (owner) {
+            frameGuess_ = FrameOf(owner);
         }
     }
 
@@ -80,8 +91,12 @@ class TMessageBox : public QMessageBox {
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
         Arrange();
-        Centre();
-        frameWatch_.start(20, this);
+        if (Platform().placesWindows) {
+            Centre();
+            if (Platform().frameComesLate) {
+                frameWatch_.start(20, this);
+            }
+        }
     }
 
     bool event(QEvent* event) override {
@@ -114,7 +129,7 @@ class TMessageBox : public QMessageBox {
 
     void resizeEvent(QResizeEvent* event) override {
         QMessageBox::resizeEvent(event);
-        if (isVisible()) {
+        if (isVisible() && Platform().placesWindows) {
             Centre();
         }
     }
@@ -138,12 +153,16 @@ class TMessageBox : public QMessageBox {
     }
 
     // Room for the caption and the title bar's close box: the window system
-    // draws the caption in a font of its own, often bold.
+    // draws the caption in a font of its own, often bold; where Qt draws the
+    // title bar, room for its icon and buttons too.
     void FitCaption() {
         QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
         titleFont.setBold(true);
         const QFontMetrics metrics(titleFont);
-        const int wanted = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height() + 24;
+        int wanted = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height() + 24;
+        if (Platform().toolkitDrawsTitleBars) {
+            wanted = std::max(wanted, ToolkitTitleBarWidth(windowTitle()));
+        }
         if (width() < wanted) {
             setFixedWidth(wanted);
         }
@@ -189,7 +208,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
         (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
     (void)fallback;
     {
-        TMessageBox box;
+        TMessageBox box(BoxOwner());
         box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                         : QStringLiteral("RevealBox"));
         box.setWindowTitle(Title());

@@ -19,6 +19,7 @@
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/platform.h"
 #include "ui/texts.h"
 
 namespace kenmei {
@@ -286,6 +287,9 @@ void TFormMain::PlaceOnScreen(const QMargins& frame) {
     const QSize framed = outer.boundedTo(available.size());
     resize(framed.shrunkBy(frame));
 
+    if (!Platform().placesWindows) {
+        return;  // the compositor places the window
+    }
     // Centred on the desktop by the size the window is meant to have, then
     // kept inside the desktop's free area (it may straddle two screens).
     const QRect desktop = screen->availableVirtualGeometry();
@@ -498,8 +502,14 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             break;
+        case QEvent::MouseButtonPress:
+            if (OwnsWidget(watched)) {
+                activation_.Used();
+            }
+            break;
         case QEvent::KeyPress:
             if (OwnsWidget(watched)) {
+                activation_.Used();
                 return HandleKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
             }
             break;
@@ -531,20 +541,20 @@ bool TFormMain::event(QEvent* event) {
         // goes on, whenever the window system gets round to telling.
         if (isVisible()) {
             BecomeActive();
-            activationDone_ = true;
-            activateWindow();
+            activation_.BoxClosed();
+            if (Platform().asksForActivation) {
+                activateWindow();
+            }
         }
         return true;
     }
     if (event->type() == QEvent::WindowDeactivate) {
-        activationDone_ = false;
+        activation_.Deactivated();
     }
     const bool result = QScrollArea::event(event);
     switch (event->type()) {
         case QEvent::WindowActivate:
-            if (activationDone_) {
-                activationDone_ = false;
-            } else {
+            if (activation_.Activated()) {
                 BecomeActive();
             }
             FitToFrame();

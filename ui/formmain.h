@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quiz/game.h"
+#include "ui/activation.h"
 #include "ui/controls.h"
 
 namespace kenmei {
@@ -144,9 +145,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     bool shownOnce_ = false;
     bool framed_ = false;
     bool atBottom_ = true;
-    // The window became active as a message box closed; the window system's
-    // own report of it, which comes later, changes nothing.
-    bool activationDone_ = false;
+    ActivationRule activation_;
 };
 
 }  // namespace kenmei

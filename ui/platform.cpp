@@ -1,0 +1,48 @@
+#include "ui/platform.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+namespace kenmei {
+
+WindowRules WindowRulesFor(QStringView platform) {
+    WindowRules rules;
+    if (platform.startsWith(u"wayland")) {
+        // Native Wayland: the compositor places windows and hands activation
+        // back; without server-side decorations Qt draws the title bars.
+        rules.placesWindows = false;
+        rules.asksForActivation = false;
+        rules.toolkitDrawsTitleBars = true;
+    } else if (platform == u"xcb") {
+        // X11, XWayland included: the program places its windows; a window
+        // manager reports the frame late, or never (then the client keeps its
+        // own size).
+        rules.frameComesLate = true;
+    }
+    // Windows and macOS report the frame as the window shows, and the
+    // offscreen platform has none.
+    return rules;
+}
+
+const WindowRules& Platform() {
+    static const WindowRules rules = WindowRulesFor(QGuiApplication::platformName());
+    return rules;
+}
+
+int ToolkitTitleBarWidth(const QString& title) {
+    // Qt's Wayland title bar: 3 px borders, a 22 px icon after 5 px on the
+    // left, three 18 px buttons 5 px apart and 8 px from the right edge, the
+    // title in the application font at 14 px.
+    constexpr int kBorder = 3;
+    constexpr int kLeftCut = kBorder + 5 + 22 + 5;
+    constexpr int kRightCut = 8 + 3 * 18 + 2 * 5 + 5;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(14);
+    const int titleWidth = QFontMetrics(font).horizontalAdvance(title);
+    // The title is centred, so both sides need the larger cut; a few pixels
+    // spare for the bar's own rounding.
+    return titleWidth + 2 * std::max(kLeftCut, kRightCut) - 2 * kBorder + 8;
+}
+
+}  // namespace kenmei

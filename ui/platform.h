@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace kenmei {
+
+// What the window system lets the program do with its windows. Everything the
+// window and the message boxes do differently from one desktop to another is
+// decided here, and nowhere else.
+struct WindowRules {
+    // The program may put its windows where it likes: the main window centred
+    // on the desktop, the boxes on the screen. A Wayland compositor places
+    // every window itself and ignores what the client asks.
+    bool placesWindows = true;
+    // The frame around a window becomes known only once the window manager
+    // has taken the window, and nothing says when (X11): the message box
+    // looks for it a while after it shows. Elsewhere the frame is known when
+    // the window shows, or never.
+    bool frameComesLate = false;
+    // The program may ask for its window to be made active when a box over it
+    // closes. A Wayland compositor hands activation back by itself, and a
+    // request without its activation protocol is refused with a warning.
+    bool asksForActivation = true;
+    // The toolkit draws the title bars itself (a Wayland compositor without
+    // server-side decorations): a box must be wide enough for Qt's own
+    // title bar, with its icon and its three buttons, to show the caption.
+    bool toolkitDrawsTitleBars = false;
+};
+
+// The rules of the platform plugin called `platform` ("xcb", "wayland",
+// "windows", "cocoa", "offscreen", ...).
+WindowRules WindowRulesFor(QStringView platform);
+
+// The rules of the platform this run is on.
+const WindowRules& Platform();
+
+// The width a box needs for Qt's own title bar on Wayland to show `title` in
+// full: the bar centres the title over the whole width and cuts it where the
+// icon stands on the left and the three buttons on the right.
+int ToolkitTitleBarWidth(const QString& title);
+
+}  // namespace kenmei
