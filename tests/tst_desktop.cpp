@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include "ui/activation.h"
 #include "ui/application.h"
+#include "ui/platform.h"
 #include "windowfixture.h"
 
 namespace {
@@ -95,6 +97,148 @@ class TestDesktop : public QObject {
         QCOMPARE(int(f.form->Game().QuestionCount()), 2);
         f.Key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    // What the window system may report once a box has closed: nothing, one
+    // activation however late, the same one twice, a deactivation first. None
+    // of it applies the activation rule again, so Enter and Space still do
+    // nothing; after the player has used the window, a switch away and back
+    // is real and gives the quit button the focus.
+    void activationAfterABox_data() {
+        QTest::addColumn<QString>("reports");
+        QTest::addColumn<bool>("ruleApplied");
+        QTest::newRow("never") << QString() << false;
+        QTest::newRow("one late activation") << QStringLiteral("A") << false;
+        QTest::newRow("the activation twice") << QStringLiteral("AA") << false;
+        QTest::newRow("deactivation, then activation") << QStringLiteral("DA") << false;
+        QTest::newRow("used, then away and back") << QStringLiteral("uDA") << true;
+    }
+    void activationAfterABox() {
+        QFETCH(QString, reports);
+        QFETCH(bool, ruleApplied);
+        WindowFixture f;
+        f.form->SeedDraws(7);
+        f.ClickButton(f.form->ButtonBegin());
+        BoxCloser closer;
+        f.ClickChoice(WrongFor(f.form->Game().AnswerCode()));
+        QCOMPARE(int(closer.seen.size()), 1);
+        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+        for (const QChar report : reports) {
+            if (report == u'u') {
+                // A click on the map: it changes no focus.
+                QTest::mouseClick(f.form->ImageJapan(), Qt::LeftButton, {}, QPoint(5, 5));
+                continue;
+            }
+            QEvent event(report == u'A' ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(f.form.get(), &event);
+        }
+        QCoreApplication::processEvents();
+        if (ruleApplied) {
+            QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+            return;
+        }
+        QVERIFY(QApplication::focusWidget() != f.form->ButtonClose());
+        f.Key(Qt::Key_Return);
+        f.Key(Qt::Key_Space);
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
+        f.Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    // The rule's decisions, report by report: A activation, D deactivation,
+    // B a box closed, U the window used. 1 where the rule is applied.
+    void activationRule_data() {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("applied");
+        QTest::newRow("first showing") << "A"
+                                       << "1";
+        QTest::newRow("switch away and back") << "ADA"
+                                              << "1-1";
+        QTest::newRow("activation said twice") << "AA"
+                                               << "10";
+        QTest::newRow("box: late report") << "ABA"
+                                          << "1-0";
+        QTest::newRow("box: report after a deactivation") << "ABDA"
+                                                          << "1--0";
+        QTest::newRow("box: report at once, then away and back") << "ABDADA"
+                                                                 << "1--0-1";
+        QTest::newRow("box: used before the report") << "ADBUA"
+                                                     << "1---1";
+        QTest::newRow("box: report never, then away and back") << "ABDDA"
+                                                               << "1---0";
+    }
+    void activationRule() {
+        QFETCH(QString, events);
+        QFETCH(QString, applied);
+        kenmei::ActivationRule rule;
+        QString got;
+        for (const QChar e : events) {
+            if (e == u'A') {
+                got += rule.Activated() ? u'1' : u'0';
+                continue;
+            }
+            if (e == u'D') {
+                rule.Deactivated();
+            } else if (e == u'B') {
+                rule.BoxClosed();
+            } else {
+                rule.Used();
+            }
+            got += u'-';
+        }
+        QCOMPARE(got, applied);
+    }
+
+    // What each platform lets the program do.
+    void windowRules_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("places");
+        QTest::addColumn<bool>("frameLate");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("drawsTitleBars");
+        QTest::newRow("X11") << "xcb" << true << true << true << false;
+        QTest::newRow("Wayland") << "wayland" << false << false << false << true;
+        QTest::newRow("Wayland, EGL") << "wayland-egl" << false << false << false << true;
+        QTest::newRow("Windows") << "windows" << true << false << true << false;
+        QTest::newRow("macOS") << "cocoa" << true << false << true << false;
+        QTest::newRow("offscreen") << "offscreen" << true << false << true << false;
+    }
+    void windowRules() {
+        QFETCH(QString, platform);
+        QFETCH(bool, places);
+        QFETCH(bool, frameLate);
+        QFETCH(bool, asks);
+        QFETCH(bool, drawsTitleBars);
+        const kenmei::WindowRules rules = kenmei::WindowRulesFor(platform);
+        QCOMPARE(rules.placesWindows, places);
+        QCOMPARE(rules.frameComesLate, frameLate);
+        QCOMPARE(rules.asksForActivation, asks);
+        QCOMPARE(rules.toolkitDrawsTitleBars, drawsTitleBars);
+    }
+
+    // Where the program may not place its windows, it leaves the main window
+    // where the window system put it; the boxes are the window's transients,
+    // and where Qt draws the title bars a box is wide enough for Qt's bar to
+    // show the caption in full.
+    void waylandRules() {
+        const kenmei::WindowRules original = kenmei::Platform();
+        kenmei::OverridePlatform(kenmei::WindowRulesFor(u"wayland"));
+        {
+            WindowFixture f;
+            QCOMPARE(f.form->pos(), QPoint(0, 0));
+            OneWayCloser closer(QStringLiteral("OK"));
+            QWidget* parent = nullptr;
+            QTimer::singleShot(0,
+                               [&] { parent = QApplication::activeModalWidget()->parentWidget(); });
+            kenmei::ShowRevealBox(QStringLiteral("01 北 海 道 でした"));
+            QCOMPARE(closer.closed, 1);
+            QCOMPARE(parent, f.form.get());
+            QCOMPARE(kenmei::ApplicationTitle(), QStringLiteral("Tst_desktop"));
+            QVERIFY(closer.boxRect.width() >=
+                    kenmei::ToolkitTitleBarWidth(kenmei::ApplicationTitle()));
+        }
+        kenmei::OverridePlatform(original);
     }
 
     // As the error box closes the window becomes active again: a control that
@@ -214,5 +358,11 @@ class TestDesktop : public QObject {
     }
 };
 
-QTEST_MAIN(TestDesktop)
+// The program's own application object, so that the boxes carry a title
+// ("Tst_desktop", from the test's file name) as they do in the program.
+int main(int argc, char** argv) {
+    kenmei::TApplication app(argc, argv);
+    TestDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktop.moc"

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace kenmei {
 
@@ -25,9 +26,21 @@ WindowRules WindowRulesFor(QStringView platform) {
     return rules;
 }
 
-const WindowRules& Platform() {
-    static const WindowRules rules = WindowRulesFor(QGuiApplication::platformName());
+namespace {
+
+WindowRules& Rules() {
+    static WindowRules rules = WindowRulesFor(QGuiApplication::platformName());
     return rules;
+}
+
+}  // namespace
+
+const WindowRules& Platform() {
+    return Rules();
+}
+
+void OverridePlatform(const WindowRules& rules) {
+    Rules() = rules;
 }
 
 int ToolkitTitleBarWidth(const QString& title) {

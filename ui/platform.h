@@ -35,6 +35,9 @@ WindowRules WindowRulesFor(QStringView platform);
 // The rules of the platform this run is on.
 const WindowRules& Platform();
 
+// Makes the window and the boxes follow other rules from now on (tests).
+void OverridePlatform(const WindowRules& rules);
+
 // The width a box needs for Qt's own title bar on Wayland to show `title` in
 // full: the bar centres the title over the whole width and cuts it where the
 // icon stands on the left and the three buttons on the right.
