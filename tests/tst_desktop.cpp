@@ -100,10 +100,11 @@ class TestDesktop : public QObject {
     }
 
     // What the window system may report once a box has closed: nothing, one
-    // activation however late, the same one twice, a deactivation first. None
-    // of it applies the activation rule again, so Enter and Space still do
-    // nothing; after the player has used the window, a switch away and back
-    // is real and gives the quit button the focus.
+    // activation however late, the same one twice, a deactivation first, a
+    // deactivation and an activation in answer to the program's own request.
+    // None of it applies the activation rule again, so Enter and Space still
+    // do nothing; after the player has used the window, a switch away and
+    // back is real and gives the quit button the focus.
     void activationAfterABox_data() {
         QTest::addColumn<QString>("reports");
         QTest::addColumn<bool>("ruleApplied");
@@ -111,6 +112,7 @@ class TestDesktop : public QObject {
         QTest::newRow("one late activation") << QStringLiteral("A") << false;
         QTest::newRow("the activation twice") << QStringLiteral("AA") << false;
         QTest::newRow("deactivation, then activation") << QStringLiteral("DA") << false;
+        QTest::newRow("activation, deactivation, activation") << QStringLiteral("ADA") << false;
         QTest::newRow("used, then away and back") << QStringLiteral("uDA") << true;
     }
     void activationAfterABox() {
@@ -161,8 +163,10 @@ class TestDesktop : public QObject {
                                           << "1-0";
         QTest::newRow("box: report after a deactivation") << "ABDA"
                                                           << "1--0";
-        QTest::newRow("box: report at once, then away and back") << "ABDADA"
-                                                                 << "1--0-1";
+        QTest::newRow("box: reports flapping") << "ABDADADA"
+                                               << "1--0-0-0";
+        QTest::newRow("box: report, used, then away and back") << "ABDAUDA"
+                                                               << "1--0--1";
         QTest::newRow("box: used before the report") << "ADBUA"
                                                      << "1---1";
         QTest::newRow("box: report never, then away and back") << "ABDDA"

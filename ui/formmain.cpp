@@ -433,6 +433,21 @@ bool IsAccelerator(const QKeyEvent* key) {
     return mods == Qt::NoModifier && (key->key() == Qt::Key_B || key->key() == Qt::Key_X);
 }
 
+// Tab, Shift+Tab and the arrow keys: the player picks a control.
+bool MovesFocus(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
@@ -509,7 +524,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress:
             if (OwnsWidget(watched)) {
-                activation_.Used();
+                if (MovesFocus(static_cast<QKeyEvent*>(event))) {
+                    activation_.Used();
+                }
                 return HandleKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
             }
             break;

@@ -1,0 +1,239 @@
+"""Shared by the end-to-end tests written in Python: processes that end with
+the test however it ends, polling with deadlines, an X server of the test's
+own, and screen dumps read as pixels."""
+
+import array
+import ctypes
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+
+def note(message):
+    print("--", message, flush=True)
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(message):
+    print("SKIPPED:", message, flush=True)
+    sys.exit(SKIP)
+
+
+def find_tool(*candidates):
+    for candidate in candidates:
+        path = shutil.which(candidate) if "/" not in candidate else candidate
+        if path and os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def die_with_parent():
+    # Runs in the child before exec: the child gets SIGKILL when this test
+    # process ends, however it ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# A watchdog of its own session: it reads the ids of the process groups this
+# test starts from a pipe, and when the pipe closes (this test has ended, even
+# by SIGKILL) it ends whatever is left of them and removes the work folder.
+WATCHDOG = r"""
+import os, shutil, signal, sys, time
+groups = []
+for line in sys.stdin:
+    groups.append(int(line))
+def alive(group):
+    try:
+        os.killpg(group, 0)
+        return True
+    except OSError:
+        return False
+for sig in (signal.SIGTERM, signal.SIGKILL):
+    left = [group for group in groups if alive(group)]
+    for group in left:
+        try:
+            os.killpg(group, sig)
+        except OSError:
+            pass
+    if left:
+        time.sleep(1)
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
+
+
+class Processes:
+    """The processes this test starts, each in a process group of its own, so
+    that what they start in turn (the accessibility bus, the registry) ends
+    with them."""
+
+    def __init__(self, work):
+        self.work = work
+        self.started = []
+        self.watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG, work],
+                                         stdin=subprocess.PIPE, start_new_session=True)
+
+    def start(self, name, argv, **kwargs):
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        kwargs.setdefault("stdout", log)
+        process = subprocess.Popen(argv, stderr=log, stdin=subprocess.DEVNULL,
+                                   start_new_session=True, preexec_fn=die_with_parent, **kwargs)
+        self.started.append((name, process))
+        self.watchdog.stdin.write(b"%d\n" % process.pid)
+        self.watchdog.stdin.flush()
+        return process
+
+    def log(self, name, limit=4000):
+        try:
+            with open(os.path.join(self.work, name + ".log"), "rb") as f:
+                return f.read(limit).decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def stop_all(self):
+        for _, process in reversed(self.started):
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sig)
+                except ProcessLookupError:
+                    break
+                try:
+                    process.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+            # Whatever is left of the group (children of a child).
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.watchdog.stdin.close()
+        self.watchdog.wait(timeout=30)
+
+
+def poll(what, seconds, probe, step=0.05, alive=None):
+    """Calls probe() until it returns something true; returns that, or fails."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if alive is not None and alive.poll() is not None:
+            raise Failure("%s: the program ended (exit code %s)" % (what, alive.returncode))
+        if time.monotonic() > deadline:
+            raise Failure("%s: not within %g s" % (what, seconds))
+        time.sleep(step)
+
+
+def start_x_server(procs, size="1280x1024"):
+    read_end, write_end = os.pipe()
+    xvfb = procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                size + "x24", "-nolisten", "tcp", "-noreset"],
+                       pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 30
+    os.set_blocking(read_end, False)
+    while not number.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
+        try:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
+        except BlockingIOError:
+            time.sleep(0.05)
+    os.close(read_end)
+    if not number.strip():
+        raise Failure("Xvfb did not start: " + procs.log("xvfb"))
+    return ":" + number.decode().strip()
+
+
+class Shot:
+    """A dump of a whole X screen (xwd), read as rows of 32-bit pixels."""
+
+    def __init__(self, display):
+        for _ in range(3):
+            done = subprocess.run(["xwd", "-root", "-silent", "-display", display],
+                                  capture_output=True, timeout=30)
+            data = done.stdout
+            if len(data) >= 100 and struct.unpack(">25I", data[:100])[11] == 32:
+                break
+        if len(data) < 100:
+            raise Failure("xwd gave no picture of %s: %s" % (display, done.stderr.decode()))
+        fields = struct.unpack(">25I", data[:100])
+        header_size, self.width, self.height = fields[0], fields[4], fields[5]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        if bits_per_pixel != 32:
+            raise Failure("xwd: %d bits per pixel is not handled" % bits_per_pixel)
+        self.masks = fields[14:17]
+        self.shifts = [(m & -m).bit_length() - 1 for m in self.masks]
+        start = header_size + 12 * fields[19]
+        # Servers leave the unused byte as they like (Xvfb sets it): clear it,
+        # so that a colour has one value.
+        if sum(self.masks) == 0xFFFFFF:
+            data = bytearray(data)
+            pixels = data[start:]
+            pixels[3 if byte_order == 0 else 0::4] = bytes(len(pixels[3 if byte_order == 0 else 0::4]))
+            data[start:] = pixels
+        self.rows = []
+        for y in range(self.height):
+            row = array.array("I", data[start + y * bytes_per_line:
+                                        start + y * bytes_per_line + 4 * self.width])
+            if (byte_order == 0) != (sys.byteorder == "little"):
+                row.byteswap()
+            self.rows.append(row)
+
+    def value(self, rgb):
+        """The pixel value of the colour rgb."""
+        return sum((c << s) & m for c, s, m in zip(rgb, self.shifts, self.masks))
+
+    def rgb(self, x, y):
+        v = self.rows[y][x]
+        return tuple((v & m) >> s for m, s in zip(self.masks, self.shifts))
+
+    def clip(self, rect):
+        x, y, w, h = rect
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.width, x + w), min(self.height, y + h)
+        return x0, y0, max(0, x1 - x0), max(0, y1 - y0)
+
+    def count(self, rect, rgb):
+        """How many pixels of the colour rgb lie in rect (x, y, w, h)."""
+        x, y, w, h = self.clip(rect)
+        v = self.value(rgb)
+        return sum(self.rows[r][x:x + w].count(v) for r in range(y, y + h))
+
+    def bbox(self, rgb, rect=None):
+        """The smallest rectangle holding every pixel of the colour rgb in
+        rect, or None."""
+        x, y, w, h = self.clip(rect or (0, 0, self.width, self.height))
+        v = self.value(rgb)
+        left, top, right, bottom = None, None, None, None
+        for r in range(y, y + h):
+            row = self.rows[r][x:x + w]
+            if v not in row:
+                continue
+            first = row.index(v)
+            last = len(row) - 1 - row[::-1].index(v)
+            top = r if top is None else top
+            bottom = r
+            left = first if left is None else min(left, first)
+            right = last if right is None else max(right, last)
+        if top is None:
+            return None
+        return (x + left, top, right - left + 1, bottom - top + 1)
+
+    def differing(self, other, rect):
+        """The pixels of rect that differ from those of another dump."""
+        x, y, w, h = self.clip(rect)
+        return [(c, r) for r in range(y, y + h) if self.rows[r][x:x + w] != other.rows[r][x:x + w]
+                for c in range(x, x + w) if self.rows[r][c] != other.rows[r][c]]

@@ -1,0 +1,397 @@
+#!/usr/bin/python3
+"""The real program under a Wayland compositor, natively and through XWayland.
+
+Starts, each of its own: an X server (Xvfb) and in it weston with its X11
+backend, its software renderer and its X window manager for XWayland. Then it
+drives weston's window from outside with XTest, as a player at the
+compositor's screen would, and reads what the screen shows. For each of
+the two ways of reaching the compositor (Qt's wayland platform, and Qt's xcb
+platform on XWayland):
+  - the program starts and its window shows;
+  - b starts a game and a whole question plays: the silhouette moves across
+    the map until the time runs out and the reveal box comes up;
+  - a wrong answer brings up the box; a click on the main window while the
+    box is up leaves the box where it was, on top, and the game frozen;
+  - Enter closes the box and the game goes on; Enter and Space then change
+    nothing, also 3 s later; Tab then Enter quits with exit code 0;
+  - in a second run, Alt+X quits with exit code 0;
+  - nothing is written on standard error in normal play.
+And with no compositor behind WAYLAND_DISPLAY, the program ends with exit code
+1 and one line on standard error.
+
+Usage: wayland_end_to_end.py PROGRAM [wayland|xcb ...]  (both, by default)
+Exit status 77 (skipped) where weston, Xwayland, Qt's wayland plugin, Xvfb,
+xdotool or xwd is missing.
+"""
+
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_lib import (Failure, Processes, Shot, find_tool, note, poll, skip,  # noqa: E402
+                     start_x_server)
+
+OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
+SCREEN = (1280, 1024)
+AQUA = (0, 255, 255)
+BLACK = (0, 0, 0)
+BACKGROUND = (32, 48, 64)
+# Where the pointer rests between clicks, with room for its picture.
+POINTER_CORNER = (0, 0, 48, 48)
+WESTON_INI = """[core]
+idle-time=0
+
+[shell]
+background-color=0xff203040
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+"""
+
+
+def xdo(display, *args):
+    try:
+        done = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display),
+                              capture_output=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        raise Failure("xdotool %s took longer than 20 s" % " ".join(args))
+    if done.returncode != 0:
+        raise Failure("xdotool %s failed: %s" % (" ".join(args), done.stderr.decode()))
+
+
+class Compositor:
+    def __init__(self, procs, work):
+        self.procs = procs
+        self.work = work
+        self.display = start_x_server(procs, "%dx%d" % SCREEN)
+        self.runtime = os.path.join(work, "run")
+        os.mkdir(self.runtime, 0o700)
+        ini = os.path.join(work, "weston.ini")
+        with open(ini, "w") as f:
+            f.write(WESTON_INI)
+        self.socket = "kenmei-wayland-0"
+        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.weston = procs.start("weston", [
+            "weston", "--config=" + ini, "--backend=x11-backend.so", "--use-pixman",
+            "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1], "--socket=" + self.socket,
+            "--xwayland"], env=env)
+
+        def ready():
+            log = procs.log("weston", 100000)
+            if not os.path.exists(os.path.join(self.runtime, self.socket)):
+                return None
+            for line in log.splitlines():
+                if "xserver listening on display" in line:
+                    return line.rsplit(" ", 1)[-1].strip()
+            return None
+
+        self.xwayland = poll("weston and its X server", 60, ready, step=0.1, alive=self.weston)
+        # The compositor has drawn its background over the whole screen.
+        poll("weston's first frame", 30,
+             lambda: Shot(self.display).count((0, 0, 64, 64), BACKGROUND) == 64 * 64,
+             step=0.2, alive=self.weston)
+        note("weston on %s: Wayland socket %s, XWayland on %s" %
+             (self.display, self.socket, self.xwayland))
+
+    def program_env(self, platform):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                            "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE")}
+        env.update(XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        if platform == "wayland":
+            env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
+                       XDG_SESSION_TYPE="wayland")
+        else:
+            env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
+        return env
+
+    def shot(self):
+        return Shot(self.display)
+
+    def key(self, *keys):
+        xdo(self.display, "key", "--delay", "60", *keys)
+
+    def click(self, x, y):
+        # Then the pointer goes back to the corner, out of the pictures read.
+        xdo(self.display, "mousemove", str(x), str(y))
+        xdo(self.display, "click", "1")
+        xdo(self.display, "mousemove", "1", "1")
+
+
+class Window:
+    """Where the window's client area stands on the screen, from its aqua
+    upper part: the map on the left (keyed out to the window's aqua) and the
+    instructions on aqua to the right."""
+
+    def __init__(self, shot):
+        box = shot.bbox(AQUA)
+        if not box or box[2] < 800 or box[3] < 300:
+            raise Failure("no window on the screen")
+        self.left, self.top, self.width, self.upper_height = box
+        self.list_top = self.top + self.upper_height
+        self.upper = box
+        # The whole client area: the upper part, the choice list and the bar.
+        self.client = (self.left, self.top, self.width, self.upper_height + 214)
+        # The whole window with its frame, which changes as it becomes
+        # active or inactive.
+        self.frame = (self.left - 12, self.top - 40, self.width + 24, self.upper_height + 214 + 52)
+
+    def choice(self, index):
+        column, row = divmod(index, 6)
+        return (self.left + 8 + 110 * column + 8, self.list_top + 18 + 24 * row + 12)
+
+    def map_point(self):
+        return (self.left + 30, self.top + 30)
+
+    def view_left(self, shot):
+        box = shot.bbox(BLACK, self.upper)
+        return box[0] if box else None
+
+
+def inside(x, y, rect):
+    return rect[0] <= x < rect[0] + rect[2] and rect[1] <= y < rect[1] + rect[3]
+
+
+def box_pixels(shot, reference, window):
+    """The pixels of a box over the screen: light grey in the window's upper
+    part (which holds only aqua, yellow, red and black), and anything new
+    beside the window and its title bar against a dump taken with no box."""
+    found = []
+    greys = set(shot.value((v, v, v)) for v in range(200, 256))
+    x0, y0, w, h = shot.clip(window.upper)
+    for y in range(y0, y0 + h):
+        row = shot.rows[y][x0:x0 + w]
+        if any(v in row for v in greys):
+            found.extend((x0 + i, y) for i, v in enumerate(row) if v in greys)
+    for x, y in shot.differing(reference, (0, 0, shot.width, shot.height)):
+        if not inside(x, y, window.frame) and not inside(x, y, POINTER_CORNER):
+            found.append((x, y))
+    return found
+
+
+def bounds(points):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+def same_fraction(a, b, rect):
+    x, y, w, h = a.clip(rect)
+    if w * h == 0:
+        return 1.0
+    return 1.0 - len(a.differing(b, rect)) / float(w * h)
+
+
+def start_program(comp, procs, program, platform, name):
+    process = procs.start(name, [program], env=comp.program_env(platform))
+
+    def shown():
+        try:
+            return Window(comp.shot())
+        except Failure:
+            return None
+
+    window = poll("the window on the screen (%s)" % platform, 60, shown, step=0.2, alive=process)
+    return process, window
+
+
+def wait_exit(process, what, seconds=20):
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s: the program did not end within %d s" % (what, seconds))
+
+
+def check_quiet(procs, name):
+    err = procs.log(name)
+    if err.strip():
+        raise Failure("%s: the program wrote on standard error:\n%s" % (name, err))
+
+
+def play(comp, procs, program, platform):
+    name = "program-" + platform
+    process, window = start_program(comp, procs, program, platform, name)
+    note("%s: the window's client area starts at (%d, %d), %d wide" %
+         (platform, window.left, window.top, window.width))
+
+    def box_up(reference, what):
+        def probe():
+            points = box_pixels(comp.shot(), reference, window)
+            return points if len(points) >= 1500 else None
+        return poll(what, 60, probe, step=0.2, alive=process)
+
+    def box_gone(reference, what):
+        poll(what, 20, lambda: len(box_pixels(comp.shot(), reference, window)) < 200,
+             step=0.1, alive=process)
+
+    # A click on the map makes the window active; b starts a game.
+    comp.click(*window.map_point())
+    comp.key("b")
+    lefts = []
+
+    def moved():
+        left = window.view_left(comp.shot())
+        if left is not None and (not lefts or left != lefts[-1]):
+            lefts.append(left)
+        return len(lefts) >= 3
+    poll("the silhouette moving", 30, moved, step=0.3, alive=process)
+    if lefts != sorted(lefts):
+        raise Failure("the silhouette moved %s, not to the right" % lefts)
+    note("%s: b started a game; the silhouette moves right: %s" % (platform, lefts))
+
+    # The first question plays until its time runs out.
+    reference = comp.shot()
+    if len(box_pixels(reference, reference, window)) >= 200:
+        raise Failure("a box is up before the question has timed out")
+    box_up(reference, "the reveal box after the time-out")
+    note("%s: the question timed out and the reveal box came up" % platform)
+    comp.key("Escape")
+    box_gone(reference, "the box to close on Escape")
+
+    # A wrong answer: the empty choice is never right.
+    reference = comp.shot()
+    comp.click(*window.choice(0))
+    points = box_up(reference, "the reveal box after a wrong answer")
+    box = bounds(points)
+    note("%s: a wrong answer brought the box, at %s" % (platform, box))
+
+    # A click on the main window, beside the box: the box stays on top and
+    # the game stays frozen.
+    spot = window.map_point()
+    if inside(spot[0], spot[1], box):
+        spot = (window.left + window.width - 30, window.top + window.upper_height - 30)
+    before = comp.shot()
+    comp.click(*spot)
+    time.sleep(1.0)  # what the click would change, a compositor shows within this
+    after = comp.shot()
+    kept = same_fraction(before, after, box)
+    if kept < 0.95:
+        raise Failure("a click on the main window changed %.0f %% of the box's pixels: it was"
+                      " hidden" % (100 * (1 - kept)))
+    if before.differing(after, window.client):
+        raise Failure("the game went on while the box was up")
+    if process.poll() is not None:
+        raise Failure("the program ended on a click on the main window")
+    frame = window.frame
+    overlap = (box[0] <= frame[0] + frame[2] and frame[0] <= box[0] + box[2] and
+               box[1] <= frame[1] + frame[3] and frame[1] <= box[1] + box[3])
+    note("%s: a click on the main window left the box on top (%.1f %% unchanged; the box %s the"
+         " window) and the game frozen" %
+         (platform, 100 * kept, "overlaps" if overlap else "does not overlap"))
+
+    comp.key("Return")
+    box_gone(reference, "the box to close on Enter")
+    note("%s: Enter closed the box" % platform)
+
+    # Nothing holds the focus: Enter and Space change nothing, now and later.
+    start = window.view_left(comp.shot())
+    comp.key("Return", "space")
+    time.sleep(3.0)  # the compositor's late activation comes within this
+    comp.key("Return", "space")
+    time.sleep(0.5)
+    if process.poll() is not None:
+        raise Failure("Enter or Space after the box ended the program (exit code %s)"
+                      % process.returncode)
+    later = window.view_left(comp.shot())
+    if start is None or later is None or later <= start:
+        raise Failure("the game did not go on after the box (view at %s, then %s)"
+                      % (start, later))
+    if len(box_pixels(comp.shot(), reference, window)) >= 200:
+        raise Failure("Enter or Space after the box brought up another box")
+    note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
+
+    comp.key("Tab", "Return")
+    status = wait_exit(process, "Tab, Enter")
+    if status != 0:
+        raise Failure("Tab, Enter: exit code %s" % status)
+    check_quiet(procs, name)
+    note("%s: Tab then Enter quit with exit code 0; nothing on standard error" % platform)
+
+    name = "program-%s-alt-x" % platform
+    process, window = start_program(comp, procs, program, platform, name)
+    comp.click(*window.map_point())
+    comp.key("alt+x")
+    status = wait_exit(process, "Alt+X")
+    if status != 0:
+        raise Failure("Alt+X: exit code %s" % status)
+    check_quiet(procs, name)
+    note("%s: Alt+X quit with exit code 0" % platform)
+
+
+def no_compositor(comp, procs, program):
+    env = comp.program_env("wayland")
+    env["WAYLAND_DISPLAY"] = os.path.join(comp.runtime, "no-compositor-listens-here")
+    process = procs.start("program-no-compositor", [program], env=env)
+    status = wait_exit(process, "no compositor", 30)
+    lines = procs.log("program-no-compositor").splitlines()
+    if status != 1 or len(lines) != 1:
+        raise Failure("no compositor: exit code %s and %d lines on standard error:\n%s"
+                      % (status, len(lines), "\n".join(lines)))
+    note("no compositor: exit code 1, one line: %s" % lines[0])
+
+
+def main():
+    if len(sys.argv) < 2:
+        print("usage: wayland_end_to_end.py PROGRAM [wayland|xcb ...]", file=sys.stderr)
+        return 2
+    platforms = sys.argv[2:] or ["wayland", "xcb"]
+    program = os.path.abspath(sys.argv[1])
+    for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps"),
+                          ("weston", "weston"), ("Xwayland", "xwayland")):
+        if not find_tool(tool):
+            skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"):
+        skip("Qt's wayland platform plugin is not installed (Debian package qt6-wayland)")
+
+    def on_signal(signum, _frame):
+        raise Failure("stopped by signal %d" % signum)
+
+    def on_alarm(_signum, _frame):
+        raise Failure("the whole test took longer than %d s" % OVERALL_SECONDS)
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(OVERALL_SECONDS)
+
+    work = tempfile.mkdtemp(prefix="kenmei-wayland.")
+    procs = Processes(work)
+    comp = None
+    try:
+        comp = Compositor(procs, work)
+        if platforms == ["wayland", "xcb"]:
+            no_compositor(comp, procs, program)
+        for platform in platforms:
+            play(comp, procs, program, platform)
+    except Failure as failure:
+        signal.alarm(0)
+        print("FAIL:", failure, file=sys.stderr)
+        keep = os.environ.get("KENMEI_TEST_KEEP")
+        if keep and comp is not None:
+            # The screen as it stood, for a person to look at.
+            with open(os.path.join(keep, "wayland-failure.xwd"), "wb") as out:
+                subprocess.run(["xwd", "-root", "-silent", "-display", comp.display], stdout=out,
+                               timeout=30)
+        for name in ("weston", "program-wayland", "program-xcb"):
+            print("---- %s\n%s" % (name, procs.log(name)), file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+        procs.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
