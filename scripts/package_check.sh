@@ -45,7 +45,7 @@ in_root() {
 
 echo "== apt install $(basename "$deb")"
 in_root apt-get update -q
-in_root apt-get install -y -q "/tmp/$(basename "$deb")" xvfb xdotool x11-utils
+in_root apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" xvfb xdotool x11-utils
 
 echo "== start kenmei under Xvfb"
 in_root bash -euo pipefail -c '
