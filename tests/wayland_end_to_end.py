@@ -19,7 +19,9 @@ platform on XWayland):
 And with no compositor behind WAYLAND_DISPLAY, the program ends with exit code
 1 and one line on standard error.
 
-Usage: wayland_end_to_end.py PROGRAM [wayland|xcb ...]  (both, by default)
+Usage: wayland_end_to_end.py [--mutter] PROGRAM [wayland|xcb ...]
+  --mutter: under GNOME's compositor (Debian package mutter) instead of weston
+  wayland, xcb: the platforms to play on (both, by default)
 Exit status 77 (skipped) where weston, Xwayland, Qt's wayland plugin, Xvfb,
 xdotool or xwd is missing.
 """
@@ -69,39 +71,51 @@ def xdo(display, *args):
 
 
 class Compositor:
-    def __init__(self, procs, work):
+    """A Wayland compositor nested in an Xvfb of the test's own, with an X
+    server (XWayland) for X11 programs: weston, or GNOME's mutter."""
+
+    def __init__(self, procs, work, kind):
         self.procs = procs
         self.work = work
+        self.kind = kind
         self.display = start_x_server(procs, "%dx%d" % SCREEN)
         self.runtime = os.path.join(work, "run")
         os.mkdir(self.runtime, 0o700)
-        ini = os.path.join(work, "weston.ini")
-        with open(ini, "w") as f:
-            f.write(WESTON_INI)
         self.socket = "kenmei-wayland-0"
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
         env.pop("WAYLAND_DISPLAY", None)
-        self.weston = procs.start("weston", [
-            "weston", "--config=" + ini, "--backend=x11-backend.so", "--use-pixman",
-            "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1], "--socket=" + self.socket,
-            "--xwayland"], env=env)
+        if kind == "weston":
+            ini = os.path.join(work, "weston.ini")
+            with open(ini, "w") as f:
+                f.write(WESTON_INI)
+            argv = ["weston", "--config=" + ini, "--backend=x11-backend.so", "--use-pixman",
+                    "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1],
+                    "--socket=" + self.socket, "--xwayland"]
+            said = "xserver listening on display"
+        else:
+            # A session bus of its own, which mutter needs.
+            env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN
+            argv = ["dbus-run-session", "--", "mutter", "--wayland", "--nested",
+                    "--wayland-display=" + self.socket]
+            said = "Using public X11 display"
+        self.server = procs.start(kind, argv, env=env)
 
         def ready():
-            log = procs.log("weston", 100000)
             if not os.path.exists(os.path.join(self.runtime, self.socket)):
                 return None
-            for line in log.splitlines():
-                if "xserver listening on display" in line:
-                    return line.rsplit(" ", 1)[-1].strip()
+            for line in procs.log(kind, 100000).splitlines():
+                if said in line:
+                    return line.split(said, 1)[1].split()[0].strip(",")
             return None
 
-        self.xwayland = poll("weston and its X server", 60, ready, step=0.1, alive=self.weston)
-        # The compositor has drawn its background over the whole screen.
-        poll("weston's first frame", 30,
-             lambda: Shot(self.display).count((0, 0, 64, 64), BACKGROUND) == 64 * 64,
-             step=0.2, alive=self.weston)
-        note("weston on %s: Wayland socket %s, XWayland on %s" %
-             (self.display, self.socket, self.xwayland))
+        self.xwayland = poll("%s and its X server" % kind, 60, ready, step=0.1,
+                             alive=self.server)
+        # The compositor has drawn its first frame over the screen.
+        poll("%s's first frame" % kind, 30,
+             lambda: Shot(self.display).rgb(SCREEN[0] // 2, 4) != (0, 0, 0),
+             step=0.2, alive=self.server)
+        note("%s on %s: Wayland socket %s, XWayland on %s" %
+             (kind, self.display, self.socket, self.xwayland))
 
     def program_env(self, platform):
         env = {k: v for k, v in os.environ.items()
@@ -113,6 +127,10 @@ class Compositor:
                        XDG_SESSION_TYPE="wayland")
         else:
             env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
+            # mutter lets X11 programs in with the cookie it wrote.
+            cookies = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
+            if cookies:
+                env["XAUTHORITY"] = cookies[0]
         return env
 
     def shot(self):
@@ -162,20 +180,20 @@ def inside(x, y, rect):
     return rect[0] <= x < rect[0] + rect[2] and rect[1] <= y < rect[1] + rect[3]
 
 
-def box_pixels(shot, reference, window):
-    """The pixels of a box over the screen: light grey in the window's upper
-    part (which holds only aqua, yellow, red and black), and anything new
-    beside the window and its title bar against a dump taken with no box."""
-    found = []
+def box_pixels(shot, window):
+    """The pixels of a box over the screen: light grey ones in the window's
+    upper part (which holds only aqua, yellow, red and black) and beside the
+    window and its frame, where the compositor's background is dark."""
     greys = set(shot.value((v, v, v)) for v in range(200, 256))
-    x0, y0, w, h = shot.clip(window.upper)
-    for y in range(y0, y0 + h):
-        row = shot.rows[y][x0:x0 + w]
-        if any(v in row for v in greys):
-            found.extend((x0 + i, y) for i, v in enumerate(row) if v in greys)
-    for x, y in shot.differing(reference, (0, 0, shot.width, shot.height)):
-        if not inside(x, y, window.frame) and not inside(x, y, POINTER_CORNER):
-            found.append((x, y))
+    found = []
+    for y in range(shot.height):
+        row = shot.rows[y]
+        if not any(v in row for v in greys):
+            continue
+        for x, v in enumerate(row):
+            if v in greys and not inside(x, y, POINTER_CORNER) and (
+                    inside(x, y, window.upper) or not inside(x, y, window.frame)):
+                found.append((x, y))
     return found
 
 
@@ -183,13 +201,6 @@ def bounds(points):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-
-
-def same_fraction(a, b, rect):
-    x, y, w, h = a.clip(rect)
-    if w * h == 0:
-        return 1.0
-    return 1.0 - len(a.differing(b, rect)) / float(w * h)
 
 
 def start_program(comp, procs, program, platform, name):
@@ -224,14 +235,14 @@ def play(comp, procs, program, platform):
     note("%s: the window's client area starts at (%d, %d), %d wide" %
          (platform, window.left, window.top, window.width))
 
-    def box_up(reference, what):
+    def box_up(what):
         def probe():
-            points = box_pixels(comp.shot(), reference, window)
+            points = box_pixels(comp.shot(), window)
             return points if len(points) >= 1500 else None
         return poll(what, 60, probe, step=0.2, alive=process)
 
-    def box_gone(reference, what):
-        poll(what, 20, lambda: len(box_pixels(comp.shot(), reference, window)) < 200,
+    def box_gone(what):
+        poll(what, 20, lambda: len(box_pixels(comp.shot(), window)) < 200,
              step=0.1, alive=process)
 
     # A click on the map makes the window active; b starts a game.
@@ -250,18 +261,16 @@ def play(comp, procs, program, platform):
     note("%s: b started a game; the silhouette moves right: %s" % (platform, lefts))
 
     # The first question plays until its time runs out.
-    reference = comp.shot()
-    if len(box_pixels(reference, reference, window)) >= 200:
+    if len(box_pixels(comp.shot(), window)) >= 200:
         raise Failure("a box is up before the question has timed out")
-    box_up(reference, "the reveal box after the time-out")
+    box_up("the reveal box after the time-out")
     note("%s: the question timed out and the reveal box came up" % platform)
     comp.key("Escape")
-    box_gone(reference, "the box to close on Escape")
+    box_gone("the box to close on Escape")
 
     # A wrong answer: the empty choice is never right.
-    reference = comp.shot()
     comp.click(*window.choice(0))
-    points = box_up(reference, "the reveal box after a wrong answer")
+    points = box_up("the reveal box after a wrong answer")
     box = bounds(points)
     note("%s: a wrong answer brought the box, at %s" % (platform, box))
 
@@ -274,10 +283,11 @@ def play(comp, procs, program, platform):
     comp.click(*spot)
     time.sleep(1.0)  # what the click would change, a compositor shows within this
     after = comp.shot()
-    kept = same_fraction(before, after, box)
+    after_points = set(box_pixels(after, window))
+    kept = sum(1 for p in points if p in after_points) / float(len(points))
     if kept < 0.95:
-        raise Failure("a click on the main window changed %.0f %% of the box's pixels: it was"
-                      " hidden" % (100 * (1 - kept)))
+        raise Failure("a click on the main window took %.0f %% of the box's pixels away: it"
+                      " was hidden" % (100 * (1 - kept)))
     if before.differing(after, window.client):
         raise Failure("the game went on while the box was up")
     if process.poll() is not None:
@@ -290,7 +300,7 @@ def play(comp, procs, program, platform):
          (platform, 100 * kept, "overlaps" if overlap else "does not overlap"))
 
     comp.key("Return")
-    box_gone(reference, "the box to close on Enter")
+    box_gone("the box to close on Enter")
     note("%s: Enter closed the box" % platform)
 
     # Nothing holds the focus: Enter and Space change nothing, now and later.
@@ -306,7 +316,7 @@ def play(comp, procs, program, platform):
     if start is None or later is None or later <= start:
         raise Failure("the game did not go on after the box (view at %s, then %s)"
                       % (start, later))
-    if len(box_pixels(comp.shot(), reference, window)) >= 200:
+    if len(box_pixels(comp.shot(), window)) >= 200:
         raise Failure("Enter or Space after the box brought up another box")
     note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
 
@@ -341,13 +351,18 @@ def no_compositor(comp, procs, program):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print("usage: wayland_end_to_end.py PROGRAM [wayland|xcb ...]", file=sys.stderr)
+    args = sys.argv[1:]
+    kind = "weston"
+    if args[:1] == ["--mutter"]:
+        kind, args = "mutter", args[1:]
+    if not args:
+        print("usage: wayland_end_to_end.py [--mutter] PROGRAM [wayland|xcb ...]",
+              file=sys.stderr)
         return 2
-    platforms = sys.argv[2:] or ["wayland", "xcb"]
-    program = os.path.abspath(sys.argv[1])
+    program = os.path.abspath(args[0])
+    platforms = args[1:] or ["wayland", "xcb"]
     for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps"),
-                          ("weston", "weston"), ("Xwayland", "xwayland")):
+                          (kind, kind), ("Xwayland", "xwayland")):
         if not find_tool(tool):
             skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
     if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"):
@@ -368,7 +383,7 @@ def main():
     procs = Processes(work)
     comp = None
     try:
-        comp = Compositor(procs, work)
+        comp = Compositor(procs, work, kind)
         if platforms == ["wayland", "xcb"]:
             no_compositor(comp, procs, program)
         for platform in platforms:
@@ -382,7 +397,7 @@ def main():
             with open(os.path.join(keep, "wayland-failure.xwd"), "wb") as out:
                 subprocess.run(["xwd", "-root", "-silent", "-display", comp.display], stdout=out,
                                timeout=30)
-        for name in ("weston", "program-wayland", "program-xcb"):
+        for name in (kind, "program-wayland", "program-xcb"):
             print("---- %s\n%s" % (name, procs.log(name)), file=sys.stderr)
         return 1
     finally:
