@@ -68,18 +68,37 @@ class TestDesktop : public QObject {
     Q_OBJECT
 
   private slots:
+    // However the box is closed, and whatever the window system reports
+    // afterwards (nothing, one activation however late, Qt's own, the same
+    // one twice, a deactivation first, a deactivation and an activation in
+    // answer to the program's own request), the clicked choice held the focus
+    // as the box closed and the next question disabled the list: nothing
+    // holds the focus, so Enter and Space do nothing, and Tab then finds the
+    // quit button. After the player has used the window, a switch away and
+    // back is real and gives the quit button the focus.
     void focusAfterABox_data() {
         QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("reports");
+        QTest::addColumn<bool>("ruleApplied");
         for (const char* way : {"OK", "Escape", "Return", "Space", "close box"}) {
-            QTest::newRow(way) << QString::fromLatin1(way);
+            QTest::addRow("%s, Qt's activation", way) << QString::fromLatin1(way) << "Q" << false;
         }
+        QTest::newRow("no report") << "OK" << QString() << false;
+        QTest::newRow("one late activation") << "OK"
+                                             << "A" << false;
+        QTest::newRow("the activation twice") << "OK"
+                                              << "AA" << false;
+        QTest::newRow("deactivation, then activation") << "OK"
+                                                       << "DA" << false;
+        QTest::newRow("activation, deactivation, activation") << "OK"
+                                                              << "ADA" << false;
+        QTest::newRow("used, then away and back") << "OK"
+                                                  << "uDA" << true;
     }
-    // The clicked choice holds the focus as the box closes, and the next
-    // question disables the list: nothing holds the focus, so Enter and Space
-    // do nothing however late the window system reports the activation. Tab
-    // then finds the quit button.
     void focusAfterABox() {
         QFETCH(QString, way);
+        QFETCH(QString, reports);
+        QFETCH(bool, ruleApplied);
         WindowFixture f;
         f.form->SeedDraws(7);
         f.ClickButton(f.form->ButtonBegin());
@@ -87,52 +106,16 @@ class TestDesktop : public QObject {
         f.ClickChoice(WrongFor(f.form->Game().AnswerCode()));
         QCOMPARE(closer.closed, 1);
         QCOMPARE(int(f.form->Game().QuestionCount()), 2);
-        // The window system's own report of the activation, as it comes late.
-        QApplication::setActiveWindow(f.form.get());
-        QCoreApplication::processEvents();
-        QVERIFY(QApplication::focusWidget() != f.form->ButtonClose());
-        f.Key(Qt::Key_Return);
-        f.Key(Qt::Key_Space);
-        QVERIFY(f.form->isVisible());
-        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
-        f.Key(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
-    }
-
-    // What the window system may report once a box has closed: nothing, one
-    // activation however late, the same one twice, a deactivation first, a
-    // deactivation and an activation in answer to the program's own request.
-    // None of it applies the activation rule again, so Enter and Space still
-    // do nothing; after the player has used the window, a switch away and
-    // back is real and gives the quit button the focus.
-    void activationAfterABox_data() {
-        QTest::addColumn<QString>("reports");
-        QTest::addColumn<bool>("ruleApplied");
-        QTest::newRow("never") << QString() << false;
-        QTest::newRow("one late activation") << QStringLiteral("A") << false;
-        QTest::newRow("the activation twice") << QStringLiteral("AA") << false;
-        QTest::newRow("deactivation, then activation") << QStringLiteral("DA") << false;
-        QTest::newRow("activation, deactivation, activation") << QStringLiteral("ADA") << false;
-        QTest::newRow("used, then away and back") << QStringLiteral("uDA") << true;
-    }
-    void activationAfterABox() {
-        QFETCH(QString, reports);
-        QFETCH(bool, ruleApplied);
-        WindowFixture f;
-        f.form->SeedDraws(7);
-        f.ClickButton(f.form->ButtonBegin());
-        BoxCloser closer;
-        f.ClickChoice(WrongFor(f.form->Game().AnswerCode()));
-        QCOMPARE(int(closer.seen.size()), 1);
-        QCOMPARE(int(f.form->Game().QuestionCount()), 2);
         for (const QChar report : reports) {
             if (report == u'u') {
                 // A click on the map: it changes no focus.
                 QTest::mouseClick(f.form->ImageJapan(), Qt::LeftButton, {}, QPoint(5, 5));
-                continue;
+            } else if (report == u'Q') {
+                QApplication::setActiveWindow(f.form.get());
+            } else {
+                QEvent event(report == u'A' ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+                QCoreApplication::sendEvent(f.form.get(), &event);
             }
-            QEvent event(report == u'A' ? QEvent::WindowActivate : QEvent::WindowDeactivate);
-            QCoreApplication::sendEvent(f.form.get(), &event);
         }
         QCoreApplication::processEvents();
         if (ruleApplied) {
