@@ -8,8 +8,11 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWindow>
 #include <cstdio>
@@ -200,6 +203,44 @@ const QIcon& NoIcon() {
     return none;
 }
 
+// The style of the error box: the application's, but with one stop icon for
+// every box. A style loads a fresh icon each time a box asks for it (Qt 6.8's
+// from its PNG files), and the box scales it to its own size: each fresh icon
+// would leave one more scaled pixmap in the pixmap cache.
+class TErrorBoxStyle : public QProxyStyle {
+  public:
+    explicit TErrorBoxStyle(const QString& base) : QProxyStyle(base), base_(base) {}
+
+    const QString& Base() const { return base_; }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which != SP_MessageBoxCritical) {
+            return QProxyStyle::standardIcon(which, option, widget);
+        }
+        if (stop_.isNull()) {
+            stop_ = QProxyStyle::standardIcon(which, option, widget);
+        }
+        return stop_;
+    }
+
+  private:
+    QString base_;
+    mutable QIcon stop_;
+};
+
+// One for the application while its style stays the same (an earlier one
+// stays with the application: a box may still be using it).
+QStyle* ErrorBoxStyle() {
+    static QPointer<TErrorBoxStyle> style;
+    const QString base = QApplication::style()->name();
+    if (!style || style->Base() != base) {
+        style = new TErrorBoxStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
     // The message boxes are the only text in the application's own font: it
     // gets the bundled Gothic behind it when the first box is needed, not
@@ -212,6 +253,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
         box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                         : QStringLiteral("RevealBox"));
         box.setWindowTitle(Title());
+        if (icon == QMessageBox::Critical) {
+            box.setStyle(ErrorBoxStyle());
+        }
         box.setIcon(icon);
         box.setText(text);
         box.setTextFormat(Qt::PlainText);
