@@ -26,18 +26,18 @@ in_time() { timeout -k 5 20 "$@"; }
 x11_cleanup() {
     local group left
     for group in "${kill_on_exit[@]}"; do
-        kill -TERM -- "-$group" 2>/dev/null
+        kill -TERM -- "-$group" 2>/dev/null || kill -TERM "$group" 2>/dev/null
     done
     for _ in $(seq 50); do
         left=
         for group in "${kill_on_exit[@]}"; do
-            kill -0 -- "-$group" 2>/dev/null && left=yes
+            kill -0 -- "-$group" 2>/dev/null || kill -0 "$group" 2>/dev/null && left=yes
         done
         [ -z "$left" ] && break
         sleep 0.1
     done
     for group in "${kill_on_exit[@]}"; do
-        kill -KILL -- "-$group" 2>/dev/null
+        kill -KILL -- "-$group" 2>/dev/null || kill -KILL "$group" 2>/dev/null
     done
     wait 2>/dev/null
     rm -rf "$work"
