@@ -4,11 +4,15 @@
 
 namespace kenmei {
 
-void Random::SeedFromClock() {
+std::uint32_t MillisecondsOfDay() {
     using namespace std::chrono;
     const auto now = system_clock::now().time_since_epoch();
-    const auto msOfDay = duration_cast<milliseconds>(now).count() % (24LL * 60 * 60 * 1000);
-    Seed(static_cast<std::uint32_t>(msOfDay));
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(now).count() %
+                                      (24LL * 60 * 60 * 1000));
+}
+
+void Random::SeedFromClock() {
+    Seed(Clock());
 }
 
 int Random::Draw(int n) {

@@ -5,6 +5,9 @@
 
 namespace kenmei {
 
+// The time of day, in milliseconds since midnight, as the system clock gives it.
+std::uint32_t MillisecondsOfDay();
+
 // The game's pseudo-random generator. The program seeds it once, from the
 // time of day to the millisecond; tests seed it with a fixed number.
 class Random {
@@ -13,7 +16,12 @@ class Random {
     explicit Random(std::uint32_t seed) : engine_(seed) {}
 
     void Seed(std::uint32_t seed) { engine_.seed(seed); }
+    // Seeds from `Clock`.
     void SeedFromClock();
+
+    // The clock that SeedFromClock reads; tests put one of their own here to
+    // see when, and how often, the game seeds.
+    static inline std::uint32_t (*Clock)() = &MillisecondsOfDay;
 
     // A number from 0 to n - 1, each equally likely (n > 0).
     int Draw(int n);

@@ -384,19 +384,24 @@ def run(program_path, work, procs):
         ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % CAPTION],
         capture_output=True, text=True, timeout=20).stdout.split(), alive=program)[0]
 
-    def click_choice(index):
+    def click_choice(index, button=1):
         column, row = divmod(index, 6)
         x = 8 + 110 * column + 55
         y = 413 + 18 + 24 * row + 12
-        subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"],
-                       check=True, timeout=20)
+        subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click",
+                        str(button)], check=True, timeout=20)
 
     click_choice(5)
     poll("choice 5 checked after a click on it", 20, lambda: checked() == [5], alive=program)
     reader.press(radios[13])
     poll("choice 13 checked after its action", 20, lambda: checked() == [13], alive=program)
     click_choice(13)  # the marked choice: nothing changes
-    time.sleep(0.5)
+    # A right-button press on choice 20 gives it the focus and clicks nothing;
+    # the program takes it after the click on choice 13, so once choice 20 has
+    # the focus, the click on 13 has had its effect.
+    click_choice(20, button=3)
+    poll("the focus on choice 20 after a right-button press", 20,
+         lambda: pyatspi.STATE_FOCUSED in reader.states(radios[20]), alive=program)
     check(checked() == [13], "after a click on the marked choice: %s" % checked())
     note("the checked state moved with a click and with the radio button's action")
 
@@ -436,7 +441,8 @@ def run(program_path, work, procs):
     poll("a question's seconds", 20, lambda: (seconds_left() or 0) > 0, alive=program)
     first = seconds_left()
     check(checked() == [], "the new question left choices checked: %s" % checked())
-    check(28.0 <= first <= 30.0, "a question begins at %s seconds" % first)
+    # However long the reader took to look: at most a question's 30 seconds.
+    check(0 < first <= 30.0, "a question shows %s seconds" % first)
 
     def heard_enough():
         pump(0.2)

@@ -116,8 +116,9 @@ struct ChoiceList {
         QVERIFY(action);
         QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
         action->doAction(QAccessibleActionInterface::pressAction());
-        // The click comes from the event loop, as for Qt's own buttons.
-        QTest::qWait(150);
+        // The click comes from the event loop, as for Qt's own buttons, when
+        // the choice is let up again.
+        QTRY_VERIFY_WITH_TIMEOUT(!group.Choice(index)->isDown(), 30000);
     }
 };
 
@@ -270,7 +271,7 @@ class TestAccessibility : public QObject {
         QAccessibleActionInterface* action = Interface(list.group.Choice(9))->actionInterface();
         QVERIFY(!action->actionNames().contains(QAccessibleActionInterface::pressAction()));
         action->doAction(QAccessibleActionInterface::pressAction());
-        QTest::qWait(150);
+        QVERIFY(!list.group.Choice(9)->isDown());  // no click on its way
         QCOMPARE(list.CheckedChoices(), std::vector<int>{0});
         QCOMPARE(list.clicks, 2);
     }

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
@@ -99,14 +100,21 @@ void StopServer() {
     }
 }
 
-// Starts Xvfb on a display it picks itself; the display's name, or "".
+// Starts Xvfb on a display it picks itself; the display's name, or "". The
+// server dies with this test, however the test ends (an abort, CTest's
+// timeout): the kernel sends it SIGKILL when its parent goes.
 std::string StartServer() {
     int fds[2];
     if (pipe(fds) != 0) {
         return {};
     }
+    const pid_t parent = getpid();
     g_server = fork();
     if (g_server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);  // the test ended before the signal was set
+        }
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         std::freopen("/dev/null", "w", stderr);

@@ -209,14 +209,16 @@ class TestFaults : public QObject {
             }
         }
         QVERIFY(!f->form->Game().Playing());
-        if (f->form->ButtonBegin()->isEnabled()) {
-            f->Key(Qt::Key_B);
-            for (int q = 1; q <= 20; ++q) {
-                f->ClickChoice(f->form->Game().AnswerCode());
-            }
-            QCOMPARE(f->form->LabelAtari()->Caption(), QStringLiteral("20／20"));
-            QVERIFY(f->form->ButtonBegin()->isEnabled());
+        QVERIFY2(f->form->ButtonBegin()->isEnabled(), "the game ended with the start button off");
+        f->Key(Qt::Key_B);
+        QVERIFY(f->form->Game().Playing());
+        for (int q = 1; q <= 20; ++q) {
+            QCOMPARE(int(f->form->Game().QuestionCount()), q);
+            f->ClickChoice(f->form->Game().AnswerCode());
         }
+        QCOMPARE(f->form->LabelAtari()->Caption(), QStringLiteral("20／20"));
+        QVERIFY(!f->form->Game().Playing());
+        QVERIFY(f->form->ButtonBegin()->isEnabled());
         for (const std::string& name : kHooked) {
             QVERIFY2(throwsAt[name] >= 3, name.c_str());
         }

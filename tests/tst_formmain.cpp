@@ -417,6 +417,69 @@ class TestFormMain : public QObject {
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // The silhouette view, where a game moves it over the map and over the
+    // instructions, in the window as grabbed at scale 1: each pixel of its
+    // square is the tile's pixel doubled where the tile is not white, and
+    // elsewhere exactly what lies beneath (the map, the text, the ground), as
+    // grabbed with the view hidden.
+    void viewShowsOnlyItsSilhouette_data() {
+        QTest::addColumn<int>("ticks");  // of the first question: the view's left is twice that
+        QTest::addColumn<QList<QColor>>("beneath");  // colours beneath that must show through
+        QTest::newRow("over the map") << 40 << QList<QColor>{kYellow, kAqua};
+        QTest::newRow("over the map's edge and the text") << 190 << QList<QColor>{kYellow, kRed};
+        QTest::newRow("over the text") << 230 << QList<QColor>{kRed, kAqua};
+    }
+    void viewShowsOnlyItsSilhouette() {
+        QFETCH(int, ticks);
+        QFETCH(QList<QColor>, beneath);
+        WindowFixture f;
+        kenmei::TFormMain& form = *f.form;
+        QCOMPARE(form.devicePixelRatioF(), 1.0);
+        form.SeedDraws(3);
+        f.ClickButton(form.ButtonBegin());
+        f.Ticks(ticks);
+        const QRect square(form.ImageOne()->mapTo(&form, QPoint(0, 0)), QSize(200, 200));
+        QCOMPARE(square, QRect(2 * ticks, 20, 200, 200));
+        const QImage shot = Shot(&form, square);
+        form.ImageOne()->hide();
+        const QImage under = Shot(&form, square);
+        form.ImageOne()->show();
+        const QImage view = ExpectedView(TestAtlas(), form.Game().AnswerCode());
+        const QRgb key = view.pixel(0, 199);
+        QCOMPARE(key, qRgb(255, 255, 255));
+        int drawn = 0;
+        std::vector<int> showingThrough(beneath.size());
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb want = view.pixel(x, y) == key ? under.pixel(x, y) : view.pixel(x, y);
+                if (shot.pixel(x, y) != want) {
+                    QFAIL(qPrintable(QStringLiteral("view pixel %1,%2 (tile %3): %4, expected %5")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(view.pixel(x, y), 8, 16)
+                                         .arg(shot.pixel(x, y), 8, 16)
+                                         .arg(want, 8, 16)));
+                }
+                drawn += view.pixel(x, y) == key ? 0 : 1;
+                const auto colour =
+                    std::find(beneath.begin(), beneath.end(), under.pixelColor(x, y));
+                if (view.pixel(x, y) == key && colour != beneath.end()) {
+                    ++showingThrough[std::size_t(colour - beneath.begin())];
+                }
+            }
+        }
+        // The square holds silhouette, and enough of each colour beneath.
+        QVERIFY2(drawn >= 400, qPrintable(QString::number(drawn)));
+        for (qsizetype i = 0; i < beneath.size(); ++i) {
+            QVERIFY2(showingThrough[std::size_t(i)] >= 100,
+                     qPrintable(QStringLiteral("%1 pixels of %2 show through")
+                                    .arg(showingThrough[std::size_t(i)])
+                                    .arg(beneath[i].name())));
+            qInfo("%d pixels of %s show through", showingThrough[std::size_t(i)],
+                  qPrintable(beneath[i].name()));
+        }
+    }
+
     void timerStartsAFreshPeriodOnlyWhenTurnedOn() {
         kenmei::TTimer timer(nullptr, QStringLiteral("TimerTen"), 100);
         QStringList calls;

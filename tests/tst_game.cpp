@@ -1,4 +1,6 @@
+#include <QDateTime>
 #include <QTest>
+#include <cstdlib>
 
 #include <set>
 #include <vector>
@@ -295,6 +297,18 @@ class TestGame : public QObject {
             }
         }
         QVERIFY(repeated);
+    }
+
+    // The seeding's clock is the time of day to the millisecond: within a
+    // day, close to the system's time (UTC), and it moves.
+    void clockIsTheTimeOfDay() {
+        constexpr qint64 kDay = 24 * 60 * 60 * 1000;
+        const std::uint32_t first = kenmei::MillisecondsOfDay();
+        const qint64 system = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+        QVERIFY(first < kDay);
+        const qint64 apart = std::abs(system - qint64(first));
+        QVERIFY2(std::min(apart, kDay - apart) < 5000, qPrintable(QString::number(apart)));
+        QTRY_VERIFY_WITH_TIMEOUT(kenmei::MillisecondsOfDay() != first, 5000);
     }
 
     void seededGamesRepeat() {

@@ -1,10 +1,13 @@
+#include <QScrollBar>
 #include <QTest>
 #include <stdexcept>
+#include <vector>
 #include "ui/qtext.h"
 
 #include "gamestate.h"
 #include "pixels.h"
 #include "quiz/prefectures.h"
+#include "quiz/random.h"
 #include "ui/application.h"
 #include "ui/startup.h"
 #include "ui/texts.h"
@@ -27,6 +30,73 @@ void ClickAndTypeAtTheWindow(kenmei::TFormMain& form) {
     }
 }
 
+// A clock of the test's own for the seeding: it counts its reads.
+int g_clockReads = 0;
+std::uint32_t g_clockValue = 0;
+std::uint32_t CountingClock() {
+    ++g_clockReads;
+    return g_clockValue;
+}
+struct ClockSeam {
+    explicit ClockSeam(std::uint32_t value) {
+        g_clockValue = value;
+        g_clockReads = 0;
+        kenmei::Random::Clock = &CountingClock;
+    }
+    ~ClockSeam() { kenmei::Random::Clock = &kenmei::MillisecondsOfDay; }
+};
+
+// The first `n` codes that a generator seeded with `seed` draws.
+std::vector<int> SeedsSequence(std::uint32_t seed, int n) {
+    kenmei::Random reference(seed);
+    std::vector<int> codes;
+    for (int i = 0; i < n; ++i) {
+        codes.push_back(reference.Draw(47) + 1);
+    }
+    return codes;
+}
+
+// Plays two games through the window, the first started with a click on the
+// start button and the second with the key B, closing questions by a right
+// choice, a wrong one and a time-out in turn. Returns the code of each
+// question, as the silhouette view shows it (0 where the view shows no tile
+// of the drawn code), or an empty list where a game did not end after twenty.
+std::vector<int> PlayTwoGames(WindowFixture& f) {
+    BoxCloser boxes;
+    const QImage atlas = TestAtlas();
+    kenmei::TFormMain& form = *f.form;
+    std::vector<int> shown;
+    for (int game = 1; game <= 2; ++game) {
+        if (game == 1) {
+            f.ClickButton(form.ButtonBegin());
+        } else {
+            f.Key(Qt::Key_B);
+        }
+        for (int q = 1; q <= 20; ++q) {
+            const int code = form.Game().AnswerCode();
+            const bool showsIt =
+                FirstDifference(form.ImageOne()->Picture().image(), ExpectedView(atlas, code))
+                    .isEmpty();
+            shown.push_back(showsIt ? code : 0);
+            switch (q % 3) {
+                case 0:
+                    f.Ticks(300);
+                    break;
+                case 1:
+                    f.ClickChoice(code);
+                    break;
+                default:
+                    f.ClickChoice(WrongFor(code));
+                    break;
+            }
+        }
+        if (form.Game().Playing() || !form.ButtonBegin()->isEnabled()) {
+            return {};
+        }
+    }
+    return shown;
+}
+
 // Sets the program's default locale for as long as it lives.
 struct DefaultLocale {
     explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
@@ -42,6 +112,33 @@ class TestWindowPlay : public QObject {
     void focusStartsOnTheQuitButton() {
         WindowFixture f;
         QCOMPARE(QApplication::focusWidget(), f.form->ButtonClose());
+    }
+
+    // The window seeds its game once, as it is made, from the clock; the games
+    // of the run then go on with that one sequence, never seeded again.
+    void seedsOnceFromTheClockAsItIsMade() {
+        constexpr std::uint32_t kTimeOfDay = 45'296'789;  // 12:34:56.789
+        ClockSeam clock(kTimeOfDay);
+        WindowFixture f;
+        QCOMPARE(g_clockReads, 1);
+        const std::vector<int> shown = PlayTwoGames(f);
+        QCOMPARE(g_clockReads, 1);
+        QCOMPARE(shown, SeedsSequence(kTimeOfDay, 40));
+    }
+
+    // Two games after a known seed ask exactly that seed's sequence, one
+    // draw per question, the second game going on where the first ended.
+    void twoGamesAskTheSeedsSequence_data() {
+        QTest::addColumn<std::uint32_t>("seed");
+        QTest::newRow("seed 0") << std::uint32_t{0};
+        QTest::newRow("seed 2024") << std::uint32_t{2024};
+        QTest::newRow("seed 86399999") << std::uint32_t{86'399'999};
+    }
+    void twoGamesAskTheSeedsSequence() {
+        QFETCH(std::uint32_t, seed);
+        WindowFixture f;
+        f.form->SeedDraws(seed);
+        QCOMPARE(PlayTwoGames(f), SeedsSequence(seed, 40));
     }
 
     void quitKeys_data() {
@@ -227,6 +324,67 @@ class TestWindowPlay : public QObject {
         QVERIFY(!f.form->Game().Playing());  // choices outside a game change only the selection
     }
 
+    // Arrows with Shift or Ctrl held move the focus as the plain arrows do,
+    // and with Alt held they do nothing: never out of the siblings, never a
+    // scroll of the window, whose scroll bars both show here.
+    void arrowsWithModifiers_data() {
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("none") << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad") << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift") << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+Shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("Alt") << int(Qt::AltModifier) << false;
+        QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << false;
+    }
+    void arrowsWithModifiers() {
+        QFETCH(int, mods);
+        QFETCH(bool, moves);
+        WindowFixture f;
+        kenmei::TFormMain& form = *f.form;
+        form.resize(500, 480);  // narrower and lower than the contents (549 x 528)
+        QCoreApplication::processEvents();
+        QScrollBar* bars[] = {form.horizontalScrollBar(), form.verticalScrollBar()};
+        for (QScrollBar* bar : bars) {
+            QVERIFY(bar->isVisible() && bar->maximum() > 0);
+            bar->setValue(bar->maximum() / 2);
+        }
+        const int scrolled[] = {bars[0]->value(), bars[1]->value()};
+        f.ClickChoice(20);
+
+        kenmei::TRadioGroup* list = form.RadioGroupKenmei();
+        struct From {
+            QWidget* start;
+            QWidget* forward;
+            QWidget* back;
+        };
+        const From froms[] = {
+            {list->Choice(20), list->Choice(21), list->Choice(19)},
+            {form.ButtonBegin(), form.ButtonClose(), form.ButtonClose()},
+            {form.ButtonClose(), form.ButtonBegin(), form.ButtonBegin()},
+        };
+        for (const From& from : froms) {
+            for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+                from.start->setFocus(Qt::OtherFocusReason);
+                QCOMPARE(QApplication::focusWidget(), from.start);
+                f.Key(key, Qt::KeyboardModifiers(mods));
+                const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+                QWidget* expected = !moves ? from.start : forward ? from.forward : from.back;
+                QWidget* focus = QApplication::focusWidget();
+                QVERIFY2(focus == expected,
+                         qPrintable(QStringLiteral("%1 from %2 went to %3, not %4")
+                                        .arg(QKeySequence(key).toString(), from.start->objectName(),
+                                             focus ? focus->objectName() : QStringLiteral("none"),
+                                             expected->objectName())));
+                QCOMPARE(bars[0]->value(), scrolled[0]);
+                QCOMPARE(bars[1]->value(), scrolled[1]);
+            }
+        }
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.Game().Playing());
+    }
+
     void choiceDelivery() {
         WindowFixture f;
         int clicks = 0;
@@ -334,12 +492,18 @@ class TestWindowPlay : public QObject {
         QCOMPARE(form.ImageOne()->pos(), QPoint(0, 20));
     }
 
+    // The system's timer counts the question down: the seconds field and the
+    // view follow the ticks, however late the first of them comes.
     void realTimerTicks() {
         WindowFixture f(false);
         f.ClickButton(f.form->ButtonBegin());
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->LabelLimit()->Caption(), QStringLiteral(" 29.9 秒"),
-                                  5000);
-        QVERIFY(f.form->ImageOne()->x() >= 2);
+        const kenmei::QuizGame& game = f.form->Game();
+        QTRY_VERIFY_WITH_TIMEOUT(game.LimitTicks() < 300, 30000);
+        const int ticks = 300 - game.LimitTicks();
+        QCOMPARE(f.form->LabelLimit()->Caption(),
+                 kenmei::QText(kenmei::FormatLimit(game.LimitTicks(), ".")));
+        QCOMPARE(f.form->ImageOne()->x(), 2 * ticks);
+        QVERIFY(f.form->TimerTen()->Running());
     }
 
     void handlerErrorsAreShownAndThePlayGoesOn() {

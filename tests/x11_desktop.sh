@@ -19,7 +19,8 @@
 #   - with no X server to talk to, one line on standard error and exit code 1.
 #
 # Usage: x11_desktop.sh PROGRAM
-# Exit status 77 (skipped) where Xvfb, xdotool, xprop, openbox or qt6ct is missing.
+# Exit status 77 (skipped) where Xvfb, xdotool, xprop, xwd, openbox, qt6ct or
+# python3 is missing.
 set -uo pipefail
 
 prog=${1:?usage: x11_desktop.sh PROGRAM}
@@ -28,14 +29,18 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-desktop.XXXXXX")
 # shellcheck source=x11_lib.sh
 . "$here/x11_lib.sh"
 
-for tool in Xvfb xdotool xwininfo xprop xwd openbox python3; do
+for tool in Xvfb xdotool xwininfo xprop xwd openbox qt6ct python3; do
     command -v "$tool" >/dev/null ||
-        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils, x11-apps, openbox; see scripts/setup.sh)"
+        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils, x11-apps, openbox, qt6ct; see scripts/setup.sh)"
 done
 [ -x "$prog" ] || fail "no program at $prog"
 export LC_ALL=C.UTF-8
 
-pixels() { python3 "$here/xwd_pixels.py" "$@"; }
+# pixels FILE X Y W H CONDITION: how many pixels of the rectangle meet the
+# condition; fails the test where the rectangle leaves the picture.
+pixels() { python3 "$here/xwd_pixels.py" "$@" || fail "cannot count pixels: $*"; }
+# dump FILE: the main window's pixels as the X server has them.
+dump() { in_time xwd -id "$win" -silent >"$1"; }
 
 home="$work/home"
 mkdir -p "$home/runtime" "$home/config"
@@ -47,7 +52,7 @@ start_program() {
         DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
         ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
-        "$@" "$prog" >"$work/program.log" 2>&1 &
+        "$@" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
     prog_pid=$!
     kill_on_exit+=("$prog_pid")
     win=$(poll 60 main_window) || {
@@ -98,15 +103,21 @@ enter_closes() {
 main_has_focus() {
     poll 10 focus_is "$win" >/dev/null || fail "the window did not get the focus back"
 }
-alive_after_keys() {
+# keys_then_box WHAT: with the focus back in the main window, Enter and Space
+# must do nothing. The program takes them before the click that follows, so
+# the next wrong choice must still bring a box: echoes it. Fails with WHAT
+# where the program ended.
+keys_then_box() {
+    local box
     main_has_focus
     xdo key Return
     xdo key space
-    sleep 0.5
-    kill -0 "$prog_pid" 2>/dev/null || {
-        program_log
-        fail "$1"
+    box=$(choice_brings_box) || {
+        program_log >&2
+        kill -0 "$prog_pid" 2>/dev/null || fail "$1"
+        fail "after $1: a wrong choice brought no reveal box"
     }
+    echo "$box"
 }
 expect_exit() {
     wait_exit 30 || fail "the program did not end after $1"
@@ -126,21 +137,36 @@ framed_geometry 913 665
     fail "frame at $((cx - fl)),$((cy - ft)), not centred at 183,179"
 note "framed window 913 x 665 at 183,179 (frame $fl $fr $ft $fb, client $cw x $ch)"
 
-xwd -id "$win" -silent >"$work/light.xwd"
-for button in "49 10" "799 12"; do
-    read -r bx by <<<"$button"
-    tinted=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'r < 60 and g > 120 and abs(g - b) < 30')
-    [ "$tinted" = 0 ] || fail "the button at $bx on the bottom bar has $tinted aqua-tinted pixels"
-done
+# The two buttons on the bottom bar: the desktop's light face over most of
+# each, their dark captions, and no aqua; looked at until the window has been
+# painted at its framed size.
+desktop_buttons() {
+    local button bx by face ink tinted
+    dump "$work/light.xwd" || return 1
+    for button in "49 10" "799 12"; do
+        read -r bx by <<<"$button"
+        face=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 16')
+        ink=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'max(r, g, b) < 100')
+        tinted=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'r < 60 and g > 120 and abs(g - b) < 30')
+        if [ "$face" -lt $((75 * 25 / 2)) ] || [ "$ink" -lt 10 ] || [ "$tinted" != 0 ]; then
+            echo "the button at $bx on the bottom bar has $face face, $ink caption and $tinted aqua-tinted pixels" >"$work/buttons.why"
+            return 1
+        fi
+    done
+    echo yes
+}
+poll 20 desktop_buttons >/dev/null || fail "$(cat "$work/buttons.why")"
 note "the buttons carry the desktop's colours"
 
+# B once the window manager has given the window the focus.
+main_has_focus
 xdo key b
+box=$(choice_brings_box) || {
+    program_log
+    fail "B and a wrong choice brought no reveal box"
+}
 first=yes
 for way in ok Escape space Return alt+F4 closebox; do
-    box=$(choice_brings_box) || {
-        program_log
-        fail "a wrong choice brought no reveal box (before closing by $way)"
-    }
     # Each box is framed, then centred on the screen with its frame.
     extents=$(poll 10 frame_extents "$box") || fail "the box was not framed"
     read -r bl br bt bb <<<"$extents"
@@ -154,11 +180,11 @@ for way in ok Escape space Return alt+F4 closebox; do
         fail "box frame ${fw}x$fh at $((bx - bl)),$((by - bt)), not centred on the screen"
     if [ $first = yes ]; then
         first=no
-        actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+        actions=$(in_time xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
         grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the box cannot be closed: $actions"
         grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" && fail "the box can be maximised or resized: $actions"
         # Motif hints: functions without minimise (8) or maximise (16).
-        functions=$(xprop -id "$box" _MOTIF_WM_HINTS | sed -n 's/.* = [^,]*, \([^,]*\),.*/\1/p')
+        functions=$(in_time xprop -id "$box" _MOTIF_WM_HINTS | sed -n 's/.* = [^,]*, \([^,]*\),.*/\1/p')
         [ -n "$functions" ] && [ $((functions & 24)) = 0 ] || fail "the box asks for minimise or maximise: $functions"
         note "box: frame ${fw}x$fh centred, close box only asked for ($actions)"
     fi
@@ -171,12 +197,10 @@ for way in ok Escape space Return alt+F4 closebox; do
         ;;
     esac
     poll 20 no_box >/dev/null || fail "the box did not close on $way"
-    alive_after_keys "Enter or Space after a box closed by $way ended the program"
-    note "box closed by $way: Enter and Space changed nothing"
+    box=$(keys_then_box "Enter or Space after a box closed by $way ended the program") || exit 1
+    note "box closed by $way: Enter and Space changed nothing, the game went on"
 done
-# The game goes on: one more wrong answer brings its box; then Tab finds the
-# quit button and Enter presses it.
-box=$(choice_brings_box) || fail "the game did not go on after the boxes"
+# Then Tab finds the quit button and Enter presses it.
 enter_closes "$box"
 xdo key Tab
 xdo key Return
@@ -184,25 +208,27 @@ expect_exit "Tab and Enter"
 note "Tab then Enter quit the game with exit code 0"
 
 # ---- A dark desktop palette ----
-if command -v qt6ct >/dev/null; then
+{
     mkdir -p "$home/config/qt6ct"
     printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
         >"$home/config/qt6ct/qt6ct.conf"
     start_program QT_QPA_PLATFORMTHEME=qt6ct
     framed_geometry 913 665
     list=$((ch - 214))
-    # The list's caption, the text of choice 1 and the three status fields;
-    # looked at again for a while, until the window has settled.
+    # The list's caption, the text of choice 1 and the three status fields:
+    # dark text on its green ground, no light text; looked at again for a
+    # while, until the window has settled.
     dark_texts() {
-        local area ax ay aw ah light dark
-        xwd -id "$win" -silent >"$work/dark.xwd" || return 1
+        local area ax ay aw ah light dark ground
+        dump "$work/dark.xwd" || return 1
         for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
             "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
             read -r ax ay aw ah <<<"$area"
             light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
             dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
-            if [ "$light" != 0 ] || [ "$dark" -le 5 ]; then
-                echo "the text at $area has $light light and $dark dark pixels" >"$work/dark.why"
+            ground=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g > 230 and r < 150 and b < 150')
+            if [ "$light" != 0 ] || [ "$dark" -le 5 ] || [ "$ground" -lt $((aw * ah / 3)) ]; then
+                echo "the text at $area has $light light and $dark dark pixels on $ground of green" >"$work/dark.why"
                 return 1
             fi
         done
@@ -212,9 +238,7 @@ if command -v qt6ct >/dev/null; then
     xdo key x
     expect_exit "X under a dark palette"
     note "dark palette: the texts on the green grounds are dark"
-else
-    note "qt6ct is not installed: the dark palette is not checked"
-fi
+}
 
 # ---- A screen lower than the window: 1024 x 600 ----
 start_xvfb 1024x600
@@ -223,6 +247,7 @@ start_program
 framed_geometry 913 600
 [ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) = 0 ] || fail "frame at $((cx - fl)),$((cy - ft)) on a 1024 x 600 screen"
 note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
+main_has_focus
 xdo key b
 for question in $(seq 7); do # the view goes 10 pixels lower at every question
     box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
@@ -236,15 +261,22 @@ note "1024 x 600: the quit button could be clicked after seven questions"
 start_xvfb 1280x1024
 start_openbox
 start_program QT_SCALE_FACTOR=2
-for _ in $(seq 50); do
-    extents=$(frame_extents "$win") && [ -n "$extents" ] && break
-    sleep 0.1
-done
-sleep 0.5
+poll 20 frame_extents "$win" >/dev/null || fail "at scale 2 the window manager did not frame the window"
+# The framed window on the screen, once the program has fitted it to its frame.
+on_screen() {
+    local fl fr ft fb cx cy cw ch
+    read -r fl fr ft fb <<<"$(frame_extents "$win")"
+    read -r cx cy cw ch <<<"$(geometry "$win")"
+    [ -n "$fb" ] && [ -n "$ch" ] && [ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) -ge 0 ] &&
+        [ $((cx + cw + fr)) -le 1280 ] && [ $((cy + ch + fb)) -le 1024 ] && echo yes
+}
+if ! poll 20 on_screen >/dev/null; then
+    read -r fl fr ft fb <<<"$(frame_extents "$win")"
+    read -r cx cy cw ch <<<"$(geometry "$win")"
+    fail "at scale 2 the framed window $((cw + fl + fr))x$((ch + ft + fb)) at $((cx - fl)),$((cy - ft)) leaves the screen"
+fi
 read -r fl fr ft fb <<<"$(frame_extents "$win")"
 read -r cx cy cw ch <<<"$(geometry "$win")"
-[ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) -ge 0 ] && [ $((cx + cw + fr)) -le 1280 ] && [ $((cy + ch + fb)) -le 1024 ] ||
-    fail "at scale 2 the framed window $((cw + fl + fr))x$((ch + ft + fb)) at $((cx - fl)),$((cy - ft)) leaves the screen"
 scale=2
 click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
 box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
@@ -254,14 +286,21 @@ expect_exit "X at scale 2"
 note "scale 2: the window stays on the screen and its start button works"
 
 # ---- No X server ----
-for n in $(seq 57 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-done
-env -i PATH=/usr/bin:/bin DISPLAY=":$n" QT_QPA_PLATFORM=xcb HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+# A display that cannot exist: a socket of the test's own that nothing listens
+# on. Where libxcb takes a socket's path for a display, the program finds it
+# refusing; where it does not, the name is no display at all. Either way it
+# can reach no X server of the machine, as a display number could (X servers
+# also listen on abstract sockets, which no file shows).
+nodisplay="$work/no-x-server"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$nodisplay" ||
+    fail "cannot make the socket $nodisplay"
+setpriv --pdeathsig KILL timeout -k 5 60 \
+    env -i PATH=/usr/bin:/bin DISPLAY="$nodisplay" QT_QPA_PLATFORM=xcb HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
     ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$prog" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
 status=$?
-[ "$status" = 1 ] || fail "without an X server the exit code is $status, not 1"
-[ "$(wc -l <"$work/nodisplay.err")" = 1 ] && grep -q '^kenmei: ' "$work/nodisplay.err" ||
+[ "$status" = 1 ] || fail "without an X server the exit code is $status, not 1: $(head -c 1000 "$work/nodisplay.err")"
+[ "$(wc -l <"$work/nodisplay.err")" = 1 ] && grep -q '^kenmei: ' "$work/nodisplay.err" &&
+    grep -qF "$nodisplay" "$work/nodisplay.err" ||
     fail "without an X server standard error says: $(head -c 1000 "$work/nodisplay.err")"
 note "no X server: exit 1, $(cat "$work/nodisplay.err")"
 echo "PASS"

@@ -14,7 +14,8 @@
 # into an empty temporary folder, which must still be empty at the end.
 #
 # Usage: x11_end_to_end.sh PROGRAM [--strace]
-# Exit status 77 (skipped) where Xvfb or xdotool cannot be had.
+# Exit status 77 (skipped) where Xvfb, xdotool, xwininfo, xprop, xwd or python3
+# cannot be had.
 set -uo pipefail
 
 prog=${1:?usage: x11_end_to_end.sh PROGRAM [--strace]}
@@ -25,9 +26,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
 # shellcheck source=x11_lib.sh
 . "$here/x11_lib.sh"
 
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in Xvfb xdotool xwininfo xprop xwd python3; do
     command -v "$tool" >/dev/null ||
-        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils; see scripts/setup.sh)"
+        skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils, x11-apps, python3; see scripts/setup.sh)"
 done
 if [ "$mode" = --strace ]; then
     command -v strace >/dev/null || skip "strace is not installed"
@@ -60,11 +61,13 @@ done
 if [ "$mode" = --strace ]; then
     # LeakSanitizer cannot run under ptrace; the plain run checks for leaks.
     run_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
-    "${run_env[@]}" strace -f -qq -s 256 -o "$work/trace" \
+    # The program, too, dies with its parent, strace: a tracer that ends
+    # leaves its tracee running.
+    "${run_env[@]}" "${spawn[@]}" strace -f -qq -s 256 -o "$work/trace" \
         -e trace=%file,%network,%ipc,memfd_create,execve \
-        "$prog" >"$work/program.log" 2>&1 &
+        setpriv --pdeathsig KILL "$prog" >"$work/program.log" 2>&1 &
 else
-    "${run_env[@]}" "$prog" >"$work/program.log" 2>&1 &
+    "${run_env[@]}" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
 fi
 prog_pid=$!
 kill_on_exit+=("$prog_pid")
@@ -100,6 +103,12 @@ click_choice() {
     local column=$1 row=$2
     xdo mousemove --window "$win" $((8 + 110 * column + 55)) $((413 + 18 + 24 * row + 12)) click 1
 }
+# The dark pixels of the choice at COLUMN ROW as the X server shows them.
+choice_ink() {
+    in_time xwd -id "$win" -silent >"$work/choice.xwd" &&
+        python3 "$here/xwd_pixels.py" "$work/choice.xwd" $((8 + 110 * $1)) $((413 + 18 + 24 * $2)) 110 24 \
+            'max(r, g, b) < 100'
+}
 close_box() {
     local box=$1 key=$2
     xdo windowfocus --sync "$box"
@@ -109,9 +118,13 @@ close_box() {
 
 # Twenty wrong answers: each brings its box, each box closed brings the next.
 key_main b
+keys_after=
 for question in $(seq 20); do
     box=$(choice_brings_box 0 0) || {
         program_log
+        if [ -n "$keys_after" ] && ! kill -0 "$prog_pid" 2>/dev/null; then
+            fail "Enter or Space after the box of question $keys_after ended the program"
+        fi
         fail "question $question: a click on the unlabelled choice brought no reveal box"
     }
     case $question in
@@ -123,21 +136,30 @@ for question in $(seq 20); do
     2) close_box "$box" Escape ;;
     *) close_box "$box" Return ;;
     esac
+    keys_after=
     if [ "$question" -le 2 ]; then
         # Nothing holds the focus in the window now: Enter and Space do nothing.
+        # The program takes them before the next click, which must still
+        # bring the next question's box.
         poll 10 focus_is "$win" >/dev/null || fail "the window did not get the focus back"
         xdo key Return
         xdo key space
-        sleep 0.5
-        kill -0 "$prog_pid" 2>/dev/null || fail "Enter or Space after the box of question $question ended the program"
+        keys_after=$question
     fi
 done
 note "twenty reveal boxes, closed by a click, Escape and Enter; Enter and Space after a box did nothing"
 
 # The game has ended: a choice now is not judged (during a game, choice 1 would
-# be wrong for 46 of the 47 codes and bring a box).
+# be wrong for 46 of the 47 codes and bring a box). The program has taken the
+# click once the choice shows its mark: it would have shown a box before that
+# repaint reached the X server.
+ink=$(choice_ink 0 1) || fail "cannot read the window's pixels"
 click_choice 0 1
-sleep 1.5
+marked() {
+    local now
+    now=$(choice_ink 0 1) && [ "$now" != "$ink" ] && echo "$now"
+}
+poll 20 marked >/dev/null || fail "choice 1 did not show its mark after a click"
 [ -z "$(boxes)" ] || fail "a choice after the twentieth answer was judged: the game did not end"
 kill -0 "$prog_pid" 2>/dev/null || fail "the program ended on its own"
 
@@ -180,8 +202,14 @@ if [ "$mode" = --strace ]; then
     x_socket="/tmp/.X11-unix/X${DISPLAY#:}"
     echo "---- what the trace shows"
     # Threads of the program only: a forked process would show an execve.
-    execs=$(grep -c ' execve(' "$trace")
-    [ "$execs" = 1 ] || fail "the program started other programs: $(grep ' execve(' "$trace" | tail -n +2)"
+    # setpriv, which gives the program its parent-death signal, becomes the
+    # program in the same process.
+    execs=$(grep ' execve(' "$trace")
+    read -r setpriv_pid _ <<<"$(sed -n 1p <<<"$execs")"
+    read -r prog_exec_pid _ <<<"$(sed -n 2p <<<"$execs")"
+    [ "$(grep -c . <<<"$execs")" = 2 ] && grep -q 'execve("[^"]*/setpriv"' <<<"$(sed -n 1p <<<"$execs")" &&
+        grep -qF "execve(\"$prog\"" <<<"$(sed -n 2p <<<"$execs")" && [ "$setpriv_pid" = "$prog_exec_pid" ] ||
+        fail "the program started other programs: $execs"
     # Opens for writing or creating, successful or not.
     opens=$(grep -E '(open|openat|openat2|creat)\(' "$trace" |
         grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|creat\(' || true)

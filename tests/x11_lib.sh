@@ -12,24 +12,47 @@ fail() {
 }
 note() { echo "-- $*"; }
 
-# The processes to end when the test ends, whatever way it ends.
+# Every process the test starts goes through `spawn`: it runs in a session
+# and process group of its own, which the end of the test kills whole (a
+# program under strace with its tracer), and with the parent-death signal set,
+# so that it dies with this shell also when the shell is killed outright
+# (CTest's timeout), which runs no trap. Use it as the command's prefix in a
+# simple command run in the background, never through a function: the child
+# must be this shell's own. The group's id goes into `kill_on_exit`.
+spawn=(setsid setpriv --pdeathsig KILL)
 kill_on_exit=()
+# in_time COMMAND...: one step with a deadline of its own.
+in_time() { timeout -k 5 20 "$@"; }
 x11_cleanup() {
-    local pid
-    for pid in "${kill_on_exit[@]}"; do
-        kill "$pid" 2>/dev/null
+    local group left
+    for group in "${kill_on_exit[@]}"; do
+        kill -TERM -- "-$group" 2>/dev/null || kill -TERM "$group" 2>/dev/null
+    done
+    for _ in $(seq 50); do
+        left=
+        for group in "${kill_on_exit[@]}"; do
+            kill -0 -- "-$group" 2>/dev/null || kill -0 "$group" 2>/dev/null && left=yes
+        done
+        [ -z "$left" ] && break
+        sleep 0.1
+    done
+    for group in "${kill_on_exit[@]}"; do
+        kill -KILL -- "-$group" 2>/dev/null || kill -KILL "$group" 2>/dev/null
     done
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap x11_cleanup EXIT
+# A signal ends the test through its EXIT trap.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 # start_xvfb WIDTHxHEIGHT: an X server on a display number it picks itself;
 # sets DISPLAY.
 start_xvfb() {
     local size=$1 dispfd xvfb_pid
     exec {dispfd}>"$work/display.$size"
-    Xvfb -displayfd "$dispfd" -screen 0 "${size}x24" -nolisten tcp -noreset \
+    "${spawn[@]}" Xvfb -displayfd "$dispfd" -screen 0 "${size}x24" -nolisten tcp -noreset \
         >"$work/xvfb.$size.log" 2>&1 &
     xvfb_pid=$!
     kill_on_exit+=("$xvfb_pid")
@@ -46,10 +69,10 @@ start_xvfb() {
 
 # start_openbox: the window manager on DISPLAY, once it has taken the screen.
 start_openbox() {
-    openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    "${spawn[@]}" openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
     kill_on_exit+=("$!")
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        in_time xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
     fail "openbox did not start: $(head -c 500 "$work/openbox.log")"
@@ -74,14 +97,14 @@ poll() {
 }
 
 # xdotool with a deadline: --sync waits for the server without one.
-xdo() { timeout 20 xdotool "$@" || fail "xdotool $* failed or timed out"; }
+xdo() { in_time xdotool "$@" || fail "xdotool $* failed or timed out"; }
 
-main_window() { xdotool search --onlyvisible --name '^都道府県のシルエットを見てどこか答える$' | head -n1; }
+main_window() { in_time xdotool search --onlyvisible --name '^都道府県のシルエットを見てどこか答える$' | head -n1; }
 # The message boxes carry the application title.
-boxes() { xdotool search --onlyvisible --name '^Kenmei$'; }
+boxes() { in_time xdotool search --onlyvisible --name '^Kenmei$'; }
 no_box() { [ -z "$(boxes)" ] && echo none; }
 # focus_is WINDOW: prints "yes" while WINDOW has the input focus.
-focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ] && echo yes; }
+focus_is() { [ "$(in_time xdotool getwindowfocus)" = "$1" ] && echo yes; }
 
 # wait_exit SECONDS: waits for `prog_pid` to end; sets `status` to its exit
 # status. Not in a subshell: only this shell can wait for its children.
@@ -102,12 +125,12 @@ wait_exit() {
 
 # geometry WINDOW: "x y width height" of its client area on the screen.
 geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    in_time xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, w, h}'
 }
 # frame_extents WINDOW: "left right top bottom" as the window manager gives them.
 frame_extents() {
-    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+    in_time xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
 }
 
 # Clicks a choice and waits for the reveal box; echoes the box's window. The

@@ -19,15 +19,15 @@ done
 start_xvfb 1280x1024
 mkdir -m 700 "$work/runtime"
 env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "$prog" >"$work/program.log" 2>&1 &
+    "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
 prog_pid=$!
 kill_on_exit+=("$prog_pid")
 win=$(poll 60 main_window) || fail "the main window did not appear: $(head -c 2000 "$work/program.log")"
 
 # WM_CLASS(STRING) = "instance", "class"
-class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+class=$(in_time xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
 echo "window class: $class; StartupWMClass: $wanted"
-[ -n "$class" ] || fail "the window has no class: $(xprop -id "$win" WM_CLASS)"
+[ -n "$class" ] || fail "the window has no class: $(in_time xprop -id "$win" WM_CLASS)"
 [ "$class" = "$wanted" ] || fail "the window's class $class is not the entry's StartupWMClass $wanted"
 echo PASS

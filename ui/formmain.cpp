@@ -476,15 +476,17 @@ bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
         case Qt::Key_Up:
         case Qt::Key_Right:
         case Qt::Key_Down:
-            if (mods == Qt::NoModifier) {
+            // Held Shift or Ctrl change nothing; with Alt or Meta the arrow
+            // does nothing. Never Qt's own handling: it would leave the
+            // siblings or scroll the window.
+            if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
                 QWidget* focused = QApplication::focusWidget();
                 if (OwnsWidget(focused)) {
                     MoveFocusAmongSiblings(
                         focused, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
                 }
-                return true;
             }
-            return false;
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (mods == Qt::NoModifier) {

@@ -17,4 +17,8 @@ command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 start_xvfb 1280x1024
 mkdir -m 700 "$work/runtime"
 env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "$tool" "$@"
+    "${spawn[@]}" "$tool" "$@" &
+prog_pid=$!
+kill_on_exit+=("$prog_pid")
+wait_exit 120 || fail "$tool did not end within 120 s"
+exit "$status"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The screenshot tool plays the real program and takes its picture (in an Xvfb
+# of its own), and the picture shows the window in the middle of the second
+# question: 897 x 627, the silhouette's black in the view's square and nowhere
+# else above the choice list, the yellow map and the red instructions.
+#
+# Usage: screenshot_tool.sh KENMEI_SCREENSHOT OUTPUT.png SEED TICKS
+# Exit status 77 (skipped) where Xvfb or python3 is missing.
+set -uo pipefail
+
+tool=${1:?usage: screenshot_tool.sh KENMEI_SCREENSHOT OUTPUT.png SEED TICKS}
+out=${2:?}
+seed=${3:?}
+ticks=${4:?}
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+command -v python3 >/dev/null || {
+    echo "SKIPPED: python3 is not installed"
+    exit 77
+}
+rm -f "$out"
+"$here/../tools/screenshot/take_screenshot.sh" "$tool" "$out" "$seed" "$ticks"
+status=$?
+[ "$status" = 0 ] || exit "$status"
+[ -s "$out" ] || fail "the tool wrote no picture to $out"
+
+pixels() { python3 "$here/xwd_pixels.py" "$@" || fail "cannot read the picture: $*"; }
+size=$(pixels "$out" size)
+[ "$size" = "897 627" ] || fail "the picture is $size, not the client area 897 627"
+# The view at the second question: top 30, left twice the ticks.
+vx=$((2 * ticks)) vy=30
+black='max(r, g, b) < 40'
+inside=$(pixels "$out" "$vx" "$vy" 200 200 "$black")
+above=$(pixels "$out" 0 0 897 413 "$black")
+yellow=$(pixels "$out" 0 0 422 413 'r > 200 and g > 200 and b < 80')
+red=$(pixels "$out" 422 0 475 413 'r > 200 and g < 60 and b < 60')
+echo "silhouette: $inside black pixels in the view at $vx,$vy, $above above the list;" \
+    "map: $yellow yellow; instructions: $red red"
+[ "$inside" -ge 400 ] || fail "the view's square at $vx,$vy holds $inside black pixels: no silhouette"
+[ "$above" = "$inside" ] || fail "$((above - inside)) black pixels above the list lie outside the view's square"
+[ "$yellow" -ge 5000 ] || fail "the map shows $yellow yellow pixels"
+[ "$red" -ge 1000 ] || fail "the instructions show $red red pixels"
+echo PASS
