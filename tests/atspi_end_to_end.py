@@ -20,17 +20,16 @@ Usage: atspi_end_to_end.py PROGRAM
 Exit status 77 (skipped) where a tool or Python module is missing.
 """
 
-import ctypes
 import importlib.util
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_lib import (Failure, find_tool, note, poll, run_test, skip,  # noqa: E402
+                     start_x_server)
+
 CAPTION = "都道府県のシルエットを見てどこか答える"
 LIST_CAPTION = "都道府県　ＪＩＳコード"
 EMPTY_CHOICE = "空の選択肢"
@@ -50,148 +49,6 @@ PREFECTURES = """
     佐賀県 長崎県 熊本県 大分県 宮崎県 鹿児島県 沖縄県""".split()
 CHOICE_NAMES = [EMPTY_CHOICE] + ["%02d %s" % (i + 1, n) for i, n in enumerate(PREFECTURES)]
 OVERALL_SECONDS = 300  # the whole test, however slow the machine (sanitizers)
-
-
-def note(message):
-    print("--", message, flush=True)
-
-
-class Failure(Exception):
-    pass
-
-
-def skip(message):
-    print("SKIPPED:", message, flush=True)
-    sys.exit(SKIP)
-
-
-def find_tool(*candidates):
-    for candidate in candidates:
-        path = shutil.which(candidate) if "/" not in candidate else candidate
-        if path and os.access(path, os.X_OK):
-            return path
-    return None
-
-
-def die_with_parent():
-    # Runs in the child before exec: the child gets SIGKILL when this test
-    # process ends, however it ends.
-    libc = ctypes.CDLL(None, use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-# A watchdog of its own session: it reads the ids of the process groups this
-# test starts from a pipe, and when the pipe closes (this test has ended, even
-# by SIGKILL) it ends whatever is left of them and removes the work folder.
-WATCHDOG = r"""
-import os, shutil, signal, sys, time
-groups = []
-for line in sys.stdin:
-    groups.append(int(line))
-def alive(group):
-    try:
-        os.killpg(group, 0)
-        return True
-    except OSError:
-        return False
-for sig in (signal.SIGTERM, signal.SIGKILL):
-    left = [group for group in groups if alive(group)]
-    for group in left:
-        try:
-            os.killpg(group, sig)
-        except OSError:
-            pass
-    if left:
-        time.sleep(1)
-shutil.rmtree(sys.argv[1], ignore_errors=True)
-"""
-
-
-class Processes:
-    """The processes this test starts, each in a process group of its own, so
-    that what they start in turn (the accessibility bus, the registry) ends
-    with them."""
-
-    def __init__(self, work):
-        self.work = work
-        self.started = []
-        self.watchdog = subprocess.Popen([sys.executable, "-c", WATCHDOG, work],
-                                         stdin=subprocess.PIPE, start_new_session=True)
-
-    def start(self, name, argv, **kwargs):
-        log = open(os.path.join(self.work, name + ".log"), "wb")
-        kwargs.setdefault("stdout", log)
-        process = subprocess.Popen(argv, stderr=log, stdin=subprocess.DEVNULL,
-                                   start_new_session=True, preexec_fn=die_with_parent, **kwargs)
-        self.started.append((name, process))
-        self.watchdog.stdin.write(b"%d\n" % process.pid)
-        self.watchdog.stdin.flush()
-        return process
-
-    def log(self, name, limit=4000):
-        try:
-            with open(os.path.join(self.work, name + ".log"), "rb") as f:
-                return f.read(limit).decode("utf-8", "replace")
-        except OSError:
-            return ""
-
-    def stop_all(self):
-        for _, process in reversed(self.started):
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    break
-                try:
-                    process.wait(timeout=5)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
-            # Whatever is left of the group (children of a child).
-            try:
-                os.killpg(process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        self.watchdog.stdin.close()
-        self.watchdog.wait(timeout=30)
-
-
-def poll(what, seconds, probe, step=0.05, alive=None):
-    """Calls probe() until it returns something true; returns that, or fails."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = probe()
-        if value:
-            return value
-        if alive is not None and alive.poll() is not None:
-            raise Failure("%s: the program ended (exit code %s)" % (what, alive.returncode))
-        if time.monotonic() > deadline:
-            raise Failure("%s: not within %g s" % (what, seconds))
-        time.sleep(step)
-
-
-def start_x_server(procs):
-    read_end, write_end = os.pipe()
-    xvfb = procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-                       pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 30
-    os.set_blocking(read_end, False)
-    while not number.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
-        try:
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            number += chunk
-        except BlockingIOError:
-            time.sleep(0.05)
-    os.close(read_end)
-    if not number.strip():
-        raise Failure("Xvfb did not start: " + procs.log("xvfb"))
-    return ":" + number.decode().strip()
 
 
 def start_session_bus(procs, work):
@@ -525,32 +382,10 @@ def main():
         print("FAIL: no program at", program_path, file=sys.stderr)
         return 1
 
-    def on_signal(signum, _frame):
-        raise Failure("stopped by signal %d" % signum)
-
-    def on_alarm(_signum, _frame):
-        raise Failure("the whole test took longer than %d s" % OVERALL_SECONDS)
-
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGINT, on_signal)
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(OVERALL_SECONDS)
-
-    work = tempfile.mkdtemp(prefix="kenmei-atspi.")
-    procs = Processes(work)
-    try:
-        run(program_path, work, procs)
-    except Failure as failure:
-        signal.alarm(0)
-        print("FAIL:", failure, file=sys.stderr)
-        print("---- program output\n" + procs.log("program"), file=sys.stderr)
-        return 1
-    finally:
-        signal.alarm(0)
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
-    print("PASS")
-    return 0
+    return run_test("kenmei-atspi.", OVERALL_SECONDS,
+                    lambda work, procs: run(program_path, work, procs),
+                    lambda procs: print("---- program output\n" + procs.log("program"),
+                                        file=sys.stderr))
 
 
 if __name__ == "__main__":

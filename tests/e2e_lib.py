@@ -10,6 +10,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -237,3 +238,35 @@ class Shot:
         x, y, w, h = self.clip(rect)
         return [(c, r) for r in range(y, y + h) if self.rows[r][x:x + w] != other.rows[r][x:x + w]
                 for c in range(x, x + w) if self.rows[r][c] != other.rows[r][c]]
+
+
+def run_test(prefix, overall_seconds, body, on_failure=None):
+    """Runs body(work, procs) with a work folder and the processes it starts
+    ended whatever happens, within overall_seconds; a Failure fails the test
+    after on_failure(procs) has said what is useful. Returns the exit code."""
+    def on_signal(signum, _frame):
+        raise Failure("stopped by signal %d" % signum)
+
+    def on_alarm(_signum, _frame):
+        raise Failure("the whole test took longer than %d s" % overall_seconds)
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(overall_seconds)
+    work = tempfile.mkdtemp(prefix=prefix)
+    procs = Processes(work)
+    try:
+        body(work, procs)
+    except Failure as failure:
+        signal.alarm(0)
+        print("FAIL:", failure, file=sys.stderr)
+        if on_failure:
+            on_failure(procs)
+        return 1
+    finally:
+        signal.alarm(0)
+        procs.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS")
+    return 0

@@ -28,15 +28,12 @@ xdotool or xwd is missing.
 
 import glob
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, Processes, Shot, find_tool, note, poll, skip,  # noqa: E402
+from e2e_lib import (Failure, Shot, find_tool, note, poll, run_test, skip,  # noqa: E402
                      start_x_server)
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
@@ -368,44 +365,26 @@ def main():
     if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"):
         skip("Qt's wayland platform plugin is not installed (Debian package qt6-wayland)")
 
-    def on_signal(signum, _frame):
-        raise Failure("stopped by signal %d" % signum)
-
-    def on_alarm(_signum, _frame):
-        raise Failure("the whole test took longer than %d s" % OVERALL_SECONDS)
-
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGINT, on_signal)
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(OVERALL_SECONDS)
-
-    work = tempfile.mkdtemp(prefix="kenmei-wayland.")
-    procs = Processes(work)
-    comp = None
-    try:
+    def body(work, procs):
         comp = Compositor(procs, work, kind)
+        failure_screen.append(comp.display)
         if platforms == ["wayland", "xcb"]:
             no_compositor(comp, procs, program)
         for platform in platforms:
             play(comp, procs, program, platform)
-    except Failure as failure:
-        signal.alarm(0)
-        print("FAIL:", failure, file=sys.stderr)
+
+    def on_failure(procs):
         keep = os.environ.get("KENMEI_TEST_KEEP")
-        if keep and comp is not None:
+        if keep and failure_screen:
             # The screen as it stood, for a person to look at.
             with open(os.path.join(keep, "wayland-failure.xwd"), "wb") as out:
-                subprocess.run(["xwd", "-root", "-silent", "-display", comp.display], stdout=out,
-                               timeout=30)
+                subprocess.run(["xwd", "-root", "-silent", "-display", failure_screen[0]],
+                               stdout=out, timeout=30)
         for name in (kind, "program-wayland", "program-xcb"):
             print("---- %s\n%s" % (name, procs.log(name)), file=sys.stderr)
-        return 1
-    finally:
-        signal.alarm(0)
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
-    print("PASS")
-    return 0
+
+    failure_screen = []
+    return run_test("kenmei-wayland.", OVERALL_SECONDS, body, on_failure)
 
 
 if __name__ == "__main__":
