@@ -204,6 +204,22 @@ class TestDesktop : public QObject {
         QCOMPARE(rules.toolkitDrawsTitleBars, drawsTitleBars);
     }
 
+    // The frame that a window manager draws, from what it reports.
+    void drawnFrame_data() {
+        QTest::addColumn<QMargins>("reported");
+        QTest::addColumn<QMargins>("drawn");
+        QTest::newRow("openbox") << QMargins(1, 20, 1, 5) << QMargins(1, 20, 1, 5);
+        QTest::newRow("Windows") << QMargins(8, 31, 8, 8) << QMargins(8, 31, 8, 8);
+        QTest::newRow("a tall title bar") << QMargins(4, 48, 4, 4) << QMargins(4, 48, 4, 4);
+        QTest::newRow("weston, shadow counted in") << QMargins(38, 59, 38, 38) << QMargins();
+        QTest::newRow("none") << QMargins() << QMargins();
+    }
+    void drawnFrame() {
+        QFETCH(QMargins, reported);
+        QFETCH(QMargins, drawn);
+        QCOMPARE(kenmei::DrawnFrame(reported), drawn);
+    }
+
     // Where the program may not place its windows, it leaves the main window
     // where the window system put it; the boxes are the window's transients,
     // and where Qt draws the title bars a box is wide enough for Qt's bar to

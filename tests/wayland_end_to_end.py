@@ -139,6 +139,7 @@ class Compositor:
     def click(self, x, y):
         # Then the pointer goes back to the corner, out of the pictures read.
         xdo(self.display, "mousemove", str(x), str(y))
+        time.sleep(0.2)  # weston takes the pointer's move before the press
         xdo(self.display, "click", "1")
         xdo(self.display, "mousemove", "1", "1")
 
@@ -229,14 +230,17 @@ def check_quiet(procs, name):
 def play(comp, procs, program, platform):
     name = "program-" + platform
     process, window = start_program(comp, procs, program, platform, name)
+    # The outer size is 913 wide: no frame that is drawn leaves less than 897.
+    if window.width < 897:
+        raise Failure("the window's client area is %d wide, less than 897" % window.width)
     note("%s: the window's client area starts at (%d, %d), %d wide" %
          (platform, window.left, window.top, window.width))
 
-    def box_up(what):
+    def box_up(what, seconds):
         def probe():
             points = box_pixels(comp.shot(), window)
             return points if len(points) >= 1500 else None
-        return poll(what, 60, probe, step=0.2, alive=process)
+        return poll(what, seconds, probe, step=0.2, alive=process)
 
     def box_gone(what):
         poll(what, 20, lambda: len(box_pixels(comp.shot(), window)) < 200,
@@ -260,14 +264,15 @@ def play(comp, procs, program, platform):
     # The first question plays until its time runs out.
     if len(box_pixels(comp.shot(), window)) >= 200:
         raise Failure("a box is up before the question has timed out")
-    box_up("the reveal box after the time-out")
+    box_up("the reveal box after the time-out", 60)
     note("%s: the question timed out and the reveal box came up" % platform)
     comp.key("Escape")
     box_gone("the box to close on Escape")
 
     # A wrong answer: the empty choice is never right.
     comp.click(*window.choice(0))
-    points = box_up("the reveal box after a wrong answer")
+    # Well before the question could time out.
+    points = box_up("the reveal box after a wrong answer", 10)
     box = bounds(points)
     note("%s: a wrong answer brought the box, at %s" % (platform, box))
 

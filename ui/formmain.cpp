@@ -306,12 +306,15 @@ void TFormMain::FitToFrame() {
         return;
     }
     const QWindow* window = windowHandle();
-    const QMargins frame = window ? window->frameMargins() : QMargins();
-    if (frame.isNull()) {
+    const QMargins reported = window ? window->frameMargins() : QMargins();
+    if (reported.isNull()) {
         return;
     }
     framed_ = true;
-    PlaceOnScreen(frame);
+    const QMargins frame = DrawnFrame(reported);
+    if (!frame.isNull()) {
+        PlaceOnScreen(frame);
+    }
 }
 
 void TFormMain::KeepBottomInView(int minimum, int maximum) {

@@ -43,6 +43,15 @@ void OverridePlatform(const WindowRules& rules) {
     Rules() = rules;
 }
 
+QMargins DrawnFrame(const QMargins& reported) {
+    constexpr int kWidestBorder = 16;
+    if (reported.left() > kWidestBorder || reported.right() > kWidestBorder ||
+        reported.bottom() > kWidestBorder) {
+        return {};
+    }
+    return reported;
+}
+
 int ToolkitTitleBarWidth(const QString& title) {
     // Qt's Wayland title bar: 3 px borders, a 22 px icon after 5 px on the
     // left, three 18 px buttons 5 px apart and 8 px from the right edge, the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QStringView>
 
@@ -37,6 +38,13 @@ const WindowRules& Platform();
 
 // Makes the window and the boxes follow other rules from now on (tests).
 void OverridePlatform(const WindowRules& rules);
+
+// The part of a frame reported by the window manager that it draws. Some
+// (weston's, for X11 programs) count the shadow around the frame in, and
+// the program cannot tell how much of it is drawn: a frame wider than any
+// drawn border on the sides or the bottom is taken as unknown (null), and the
+// window keeps its client size.
+QMargins DrawnFrame(const QMargins& reported);
 
 // The width a box needs for Qt's own title bar on Wayland to show `title` in
 // full: the bar centres the title over the whole width and cuts it where the
