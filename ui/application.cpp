@@ -330,14 +330,28 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
             {type, context.file, context.line, context.function, context.category, text});
         return;
     }
-    // The first warning says why, "could not connect to display :57" for
-    // instance; Qt's closing words only say that no platform could be had.
+    // The platform's first warning says why, "could not connect to display
+    // :57" for instance; Qt's closing words only say that no platform could
+    // be had. Another warning (of the locale, say) is taken only where the
+    // platform said nothing.
     QString reason = text.section(QLatin1Char('\n'), 0, 0);
+    const HeldMessage* said = nullptr;
     for (const HeldMessage& message : Held()) {
-        if (message.type != QtDebugMsg && message.type != QtInfoMsg) {
-            reason = message.text;
+        if (message.type == QtDebugMsg || message.type == QtInfoMsg) {
+            continue;
+        }
+        const bool platform =
+            message.category && QLatin1String(message.category).startsWith(QLatin1String("qt.qpa"));
+        if (platform) {
+            said = &message;
             break;
         }
+        if (!said) {
+            said = &message;
+        }
+    }
+    if (said) {
+        reason = said->text;
     }
     const QString line =
         QStringLiteral("kenmei: %1: %2\n").arg(QText(texts::kNoDisplayError), reason.simplified());
