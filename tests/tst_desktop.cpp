@@ -111,7 +111,7 @@ class TestDesktop : public QObject {
                 // A click on the map: it changes no focus.
                 QTest::mouseClick(f.form->ImageJapan(), Qt::LeftButton, {}, QPoint(5, 5));
             } else if (report == u'Q') {
-                QApplication::setActiveWindow(f.form.get());
+                ActivateNow(f.form.get());
             } else {
                 QEvent event(report == u'A' ? QEvent::WindowActivate : QEvent::WindowDeactivate);
                 QCoreApplication::sendEvent(f.form.get(), &event);
@@ -262,7 +262,7 @@ class TestDesktop : public QObject {
         OneWayCloser closer(QStringLiteral("OK"));
         kenmei::ShowErrorBox(QStringLiteral("x"));
         QCOMPARE(closer.closed, 1);
-        QApplication::setActiveWindow(f.form.get());
+        ActivateNow(f.form.get());
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(),
                  beginFocused ? f.form->ButtonBegin() : f.form->ButtonClose());

@@ -78,7 +78,7 @@ class RandomPlayer : public QObject {
             Open();
         } else {
             Form().ShowCentred();
-            QApplication::setActiveWindow(&Form());
+            ActivateNow(&Form());
             QCoreApplication::processEvents();
             Verify("window shown again");
         }

@@ -138,9 +138,16 @@ class Compositor:
 
     def click(self, x, y):
         # Then the pointer goes back to the corner, out of the pictures read.
+        # As a hand clicks: the pointer comes in over the window and stops
+        # on the spot (XWayland under weston 14 passes a press to an X11
+        # window only after a move within it), then presses and releases.
+        xdo(self.display, "mousemove", str(x - 3), str(y - 3))
+        time.sleep(0.1)
         xdo(self.display, "mousemove", str(x), str(y))
-        time.sleep(0.2)  # weston takes the pointer's move before the press
-        xdo(self.display, "click", "1")
+        time.sleep(0.2)
+        xdo(self.display, "mousedown", "1")
+        time.sleep(0.1)
+        xdo(self.display, "mouseup", "1")
         xdo(self.display, "mousemove", "1", "1")
 
 

@@ -51,6 +51,15 @@ class BoxCloser : public QObject {
     QTimer timer_;
 };
 
+// Qt's own activation of a window, at once, as a window system reports it.
+// Qt 6.5 deprecates the call for programs; tests still need it.
+inline void ActivateNow(QWidget* window) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+}
+
 // The pictures exactly as the program loads them.
 inline QImage TestAtlas() {
     return kenmei::LoadAtlas();
@@ -80,7 +89,7 @@ struct WindowFixture {
             form->TimerTen()->StopSystemTimer = [](QObject*, int) {};
         }
         form->ShowCentred();
-        QApplication::setActiveWindow(form.get());
+        ActivateNow(form.get());
         (void)QTest::qWaitForWindowActive(form.get());
         QCoreApplication::processEvents();
         outerSize = form->frameGeometry().size();
