@@ -54,7 +54,8 @@ windows=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     ninja-build dpkg-dev xz-utils
     nsis zip unzip
-    wine wine64
+    # Wine with its own fonts (Tahoma and the like), as Windows has its own.
+    wine wine64 fonts-wine
     xvfb xdotool x11-utils x11-apps python3
 )
 

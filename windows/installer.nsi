@@ -86,5 +86,7 @@ Section "Uninstall"
     Delete "$INSTDIR\MinGW-w64-runtime.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ; The folder of per-user programs, if the installer made it and nothing else is in it.
+    RMDir "$LOCALAPPDATA\Programs"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -80,10 +80,11 @@ if [ -z "$native" ]; then
     note "quiz tests under Wine: $(grep -o '[0-9]*% tests passed.*' "$work/ctest.log")"
 
     # Only Windows' own DLLs: no C++ runtime, no Qt, no threads library beside it.
-    dlls=$(x86_64-w64-mingw32-objdump -p "$build/kenmei.exe" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    headers=$(x86_64-w64-mingw32-objdump -p "$build/kenmei.exe")
+    dlls=$(sed -n 's/.*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
     foreign=$(grep -vxE '(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|setupapi|netapi32|userenv|wtsapi32|mpr|authz|d3d9|dxgi|d3d11|dwrite|msvcrt|uuid|rpcrt4|comctl32|winspool.drv|crypt32|bcrypt|ntdll|api-ms-win-[a-z0-9-]*)\.dll' <<<"$dlls" || true)
     [ -z "$foreign" ] || fail "kenmei.exe needs DLLs that Windows does not have: $foreign"
-    x86_64-w64-mingw32-objdump -p "$build/kenmei.exe" | grep -q 'Subsystem.*0002' ||
+    grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
         fail "kenmei.exe is not a windowed program (it would open a console)"
     # The icon: the 32 x 32, 16-colour picture of assets/icon.ico, as it is, and
     # windows/kenmei.ico is what the tree's icons make.
@@ -261,15 +262,15 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kenmei'
     fail "the program is not listed for uninstalling"
 note "installed silently into $(basename "$(dirname "$instdir")")/Kenmei: $(ls "$instdir" | tr '\n' ' ')"
 
-# The Start-menu entry starts the program.
-start_program wine start /wait /unix "$link"
-win=$(poll 90 main_window) || {
-    program_log
-    fail "the Start-menu entry did not start the program"
-}
+# The Start-menu entry starts the program, as Explorer would open it. The
+# shell hands back no process to wait for, so the window is watched instead.
+timeout 60 wine start /unix "$link" >"$work/start.log" 2>&1 || fail "wine start $link failed: $(head -c 500 "$work/start.log")"
+prog_pid=
+win=$(poll 90 main_window) || fail "the Start-menu entry did not start the program"
 key_main alt+x
-wait_exit 30 || fail "the program started from the Start menu did not end on Alt+X"
-[ "$status" = 0 ] || fail "the program started from the Start menu ended with $status"
+no_main() { [ -z "$(main_window)" ] && echo none; }
+poll 30 no_main >/dev/null || fail "the program started from the Start menu did not end on Alt+X"
+timeout 60 wineserver -w
 note "the Start-menu entry started the program; Alt+X ended it"
 
 # The uninstaller runs from a copy of itself in the temporary folder.
@@ -280,8 +281,19 @@ timeout 60 wineserver -w
 [ ! -e "$link" ] || fail "the uninstaller left the Start-menu entry"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kenmei' >/dev/null 2>&1 &&
     fail "the uninstaller left the registry key"
+# The uninstaller's copy of itself in the temporary folder goes at the next
+# start of Windows, as a restart of the prefix shows; NSIS asks for its folder
+# to go before the file, so the folder stays, empty.
+timeout 120 wineboot -r >/dev/null 2>&1
+timeout 60 wineserver -w
 files_after=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -print | LC_ALL=C sort)
-left=$(comm -13 <(echo "$files_before") <(echo "$files_after") | grep -v '/AppData/Local/Temp/' || true)
+left=$(comm -13 <(echo "$files_before") <(echo "$files_after"))
+while read -r entry; do
+    if [[ $entry == ./users/*/Temp/~nsu*.tmp ]] && [ -z "$(ls -A "$WINEPREFIX/drive_c/$entry")" ]; then
+        left=$(grep -vxF "$entry" <<<"$left")
+        note "(the uninstaller's empty folder $entry in the temporary folder stays, as NSIS leaves it)"
+    fi
+done <<<"$left"
 [ -z "$left" ] || fail "files left after uninstalling: $left"
 note "the uninstaller took away every file, the Start-menu entry and the registry key"
 
