@@ -178,12 +178,16 @@ play() {
     [ "$width x $height" = "897 x 627" ] || fail "client area is $width x $height, not 897 x 627"
     note "main window $win: client area 897 x 627"
 
-    # The window as it first shows: texts in the bundled faces.
-    sleep 1 # a first paint can follow the window's mapping; what follows polls
-    shot "$win" "$work/before.xwd"
-    local verdict
-    verdict=$(python3 "$shots" choices "$work/before.xwd")
-    [ "${verdict%% *}" = ok ] || fail "choice list: $verdict"
+    # The window as it first shows: texts in the bundled faces. The first
+    # paint may come a moment after the window is mapped.
+    local verdict deadline=$((SECONDS + 20))
+    while :; do
+        shot "$win" "$work/before.xwd"
+        verdict=$(python3 "$shots" choices "$work/before.xwd")
+        [ "${verdict%% *}" = ok ] && break
+        [ $SECONDS -lt $deadline ] || fail "choice list: $verdict"
+        sleep 0.2
+    done
     note "choice list drawn in a Japanese face: $verdict"
     # The instructions in red bold over the cyan ground, right of the map.
     local red
