@@ -69,8 +69,9 @@ options=(
 )
 key_inputs() {
     echo "qt6-base $srcversion"
-    echo "compiler $("$triplet-g++-posix" -dumpfullversion) $(dpkg-query -W -f='${Version}' \
-        g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)"
+    echo "compiler $("$triplet-g++-posix" -dumpfullversion)"
+    dpkg-query -W -f='${Package} ${Version}\n' \
+        g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     echo "layout 1"
     sha256sum "$toolchain" | awk '{ print $1 }'
     printf '%s\n' "${options[@]}"
