@@ -144,11 +144,10 @@ cmake --install "$work/build" >>"$buildlog" 2>&1
 ) | (mkdir -p "$prefix/share/kenmei-qt-legal" && tar -xf - -C "$prefix/share/kenmei-qt-legal")
 
 end=$(date +%s)
-# The wall time, then the CPU time of everything this script ran (user, system).
-{
-    echo "wall seconds $((end - start))"
-    times | tail -n 1
-} >"$prefix/.kenmei-build-time"
+# The wall time, then the CPU time (user, system) of this script and, on the
+# second line, of everything it ran. Not in a pipe: a subshell counts none.
+echo "wall seconds $((end - start))" >"$prefix/.kenmei-build-time"
+times >>"$prefix/.kenmei-build-time"
 cp "$buildlog" "$prefix/.kenmei-build.log"
 rm -rf "$work"
 # Written last: its presence marks the entry complete.
