@@ -25,23 +25,24 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
 from xwd_pixels import load  # noqa: E402
 
-# The choice list for the reference client area: 8 columns of 6 cells of
-# 110 x 24 pixels, the first at (8, 18) in the list, the list at (0, 413).
-LIST_TOP = 413
-CELL_LEFT, CELL_TOP, CELL_W, CELL_H, ROWS = 8, 18, 110, 24, 6
+# The choice list: 8 columns of 6 cells of 24 pixels' height, the first at
+# (8, 18) in the list; the list 168 high above the 46 of the bottom bar, as
+# wide as the client area (at 897 x 627: at 413, cells 110 wide).
+CELL_LEFT, CELL_TOP, CELL_H, ROWS = 8, 18, 24, 6
 # The last character of each entry of the prefecture list, by code (1 to 47).
 LAST = {1: "道", 13: "都", 26: "府", 27: "府"}
 # The entries with four-character names, laid out unlike the other 44.
 FOUR = {14, 30, 46}
 
 
-def cell_ink(pixel, code):
+def cell_ink(pixel, code, width, height):
     """The dark pixels of a choice's cell, as a set of (x, y) in the cell."""
-    left = CELL_LEFT + (code // ROWS) * CELL_W
-    top = LIST_TOP + CELL_TOP + (code % ROWS) * CELL_H
+    cell_w = (width - 10) // 8
+    left = CELL_LEFT + (code // ROWS) * cell_w
+    top = height - 214 + CELL_TOP + (code % ROWS) * CELL_H
     ink = set()
     for y in range(CELL_H):
-        for x in range(CELL_W):
+        for x in range(cell_w):
             r, g, b = pixel(left + x, top + y)
             if g < 128:  # dark on the list's lime ground
                 ink.add((x, y))
@@ -61,12 +62,12 @@ def last_character(ink):
 
 
 def choices(path):
-    _, _, pixel = load(path)
+    width, height, pixel = load(path)
     # The radio mark is the same in every cell: it is what cell 0 shows.
-    mark = cell_ink(pixel, 0)
+    mark = cell_ink(pixel, 0, width, height)
     shapes = {}
     for code in range(1, 48):
-        ink = cell_ink(pixel, code) - mark
+        ink = cell_ink(pixel, code, width, height) - mark
         if len(ink) < 60:
             return f"choice {code} shows no text ({len(ink)} dark pixels)"
         if code in FOUR:

@@ -82,7 +82,7 @@ if [ -z "$native" ]; then
     # Only Windows' own DLLs: no C++ runtime, no Qt, no threads library beside it.
     headers=$(x86_64-w64-mingw32-objdump -p "$build/kenmei.exe")
     dlls=$(sed -n 's/.*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
-    foreign=$(grep -vxE '(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|setupapi|netapi32|userenv|wtsapi32|mpr|authz|d3d9|dxgi|d3d11|dwrite|msvcrt|uuid|rpcrt4|comctl32|winspool.drv|crypt32|bcrypt|ntdll|api-ms-win-[a-z0-9-]*)\.dll' <<<"$dlls" || true)
+    foreign=$(grep -vxE '(kernel32|user32|gdi32|shell32|shcore|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|setupapi|netapi32|userenv|wtsapi32|mpr|authz|d3d9|dxgi|d3d11|dwrite|msvcrt|uuid|rpcrt4|comctl32|winspool.drv|crypt32|bcrypt|ntdll|api-ms-win-[a-z0-9-]*)\.dll' <<<"$dlls" || true)
     [ -z "$foreign" ] || fail "kenmei.exe needs DLLs that Windows does not have: $foreign"
     grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
         fail "kenmei.exe is not a windowed program (it would open a console)"
@@ -123,7 +123,7 @@ key_main() {
 # The choice at column, row of the choice list (at 413; cells 110 x 24 from 8, 18).
 click_choice() {
     local column=$1 row=$2
-    xdo mousemove --window "$win" $((8 + 110 * column + 55)) $((413 + 18 + 24 * row + 12)) click 1
+    xdo mousemove --window "$win" $((8 + cell_w * column + 55)) $((list_top + 18 + 24 * row + 12)) click 1
 }
 close_box() {
     local box=$1 key=$2
@@ -135,7 +135,7 @@ close_box() {
 # the game (the silhouette view) above the choice list, or nothing.
 silhouette_at() {
     local box
-    box=$(python3 "$shots" changed "$work/before.xwd" "$1" 0 0 897 413)
+    box=$(python3 "$shots" changed "$work/before.xwd" "$1" 0 0 "$width" "$list_top")
     [ "$box" != none ] && cut -d' ' -f1,2 <<<"$box"
 }
 # moved_from "X Y": shoots the window until the silhouette stands elsewhere
@@ -161,7 +161,7 @@ ticking() {
     while [ $SECONDS -lt $deadline ]; do
         sleep 0.2
         shot "$win" "$work/tick1.xwd"
-        [ "$(python3 "$shots" changed "$work/tick0.xwd" "$work/tick1.xwd" 561 592 115 25)" != none ] && return 0
+        [ "$(python3 "$shots" changed "$work/tick0.xwd" "$work/tick1.xwd" 561 $((height - 46 + 11)) 115 25)" != none ] && return 0
     done
     return 1
 }
@@ -172,11 +172,12 @@ play() {
         program_log
         fail "the main window did not appear"
     }
-    local width height
     width=$(xwininfo -id "$win" | awk '/^  Width:/ {print $2}')
     height=$(xwininfo -id "$win" | awk '/^  Height:/ {print $2}')
     [ "$width x $height" = "897 x 627" ] || fail "client area is $width x $height, not 897 x 627"
     note "main window $win: client area 897 x 627"
+    list_top=$((height - 214))
+    cell_w=$(((width - 10) / 8))
 
     # The window as it first shows: texts in the bundled faces. The first
     # paint may come a moment after the window is mapped.
@@ -191,11 +192,11 @@ play() {
     note "choice list drawn in a Japanese face: $verdict"
     # The instructions in red bold over the cyan ground, right of the map.
     local red
-    red=$(python3 "$shots" ink "$work/before.xwd" 422 0 475 413 'r > 200 and g < 90 and b < 90')
+    red=$(python3 "$shots" ink "$work/before.xwd" 422 0 $((width - 422)) "$list_top" 'r > 200 and g < 90 and b < 90')
     [ "$red" -gt 2000 ] || fail "the instructions show $red red pixels"
     # The status fields: the caption of the seconds field (light green ground).
     local status_ink
-    status_ink=$(python3 "$shots" ink "$work/before.xwd" 561 592 115 25 'g < 100')
+    status_ink=$(python3 "$shots" ink "$work/before.xwd" 561 $((height - 46 + 11)) 115 25 'g < 100')
     [ "$status_ink" -gt 30 ] || fail "the seconds field shows no text ($status_ink dark pixels)"
     note "instructions ($red red pixels) and status fields show"
 
