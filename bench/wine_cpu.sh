@@ -41,7 +41,7 @@ wine_helpers() {
     local pid
     for pid in $(pgrep -f 'wineserver|\.exe' 2>/dev/null); do
         [ "$pid" = "$prog_pid" ] && continue
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$work/prefix" && echo "$pid"
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$work/prefix" && echo "$pid"
     done
 }
 
