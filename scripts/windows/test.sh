@@ -4,7 +4,7 @@
 # of the machine's fonts:
 #   - the quiz's tests, built for Windows, pass;
 #   - kenmei.exe needs no DLL beyond Windows' own and carries the program's icon;
-#   - the program's window has a client area of 897 x 627; the choice list's
+#   - the program's window has an outer size of 913 x 665; the choice list's
 #     Japanese texts are drawn in the bundled face, the instructions and the
 #     status fields show; B starts a game and the silhouette moves; a wrong
 #     answer brings the box "Kenmei" with its text ending in "でした", Enter
@@ -174,8 +174,13 @@ play() {
     }
     width=$(xwininfo -id "$win" | awk '/^  Width:/ {print $2}')
     height=$(xwininfo -id "$win" | awk '/^  Height:/ {print $2}')
-    [ "$width x $height" = "897 x 627" ] || fail "client area is $width x $height, not 897 x 627"
-    note "main window $win: client area 897 x 627"
+    # The window fixes its outer size, 913 x 665: the client area is what the
+    # frame leaves (Wine draws no side borders and a 23-pixel title bar, and
+    # leaves 913 x 642), never more, and no less than a 8-pixel border and a
+    # 38-pixel title bar would leave.
+    [ "$width" -ge 897 ] && [ "$width" -le 913 ] && [ "$height" -ge 627 ] && [ "$height" -le 665 ] ||
+        fail "client area is $width x $height, not what a frame around 913 x 665 leaves"
+    note "main window $win: client area $width x $height inside an outer 913 x 665"
     list_top=$((height - 214))
     cell_w=$(((width - 10) / 8))
 
