@@ -3,6 +3,9 @@
 # make bench         — install what is missing, build in Release, print the benchmark table
 # make package       — build the Debian package into build-package/
 # make package-check — install that package into a fresh Debian (debootstrap) and start it
+# make windows       — cross-build the Windows program, its installer and a zip into build-windows/
+#                      (the first time also a Windows Qt, cached in ~/.cache/kenmei: about 70 CPU-minutes)
+# make windows-test  — the above, then test them under Wine in Xvfb
 
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
@@ -12,10 +15,10 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DKENMEI_WERROR=$(WERROR) -DKENMEI_SANITIZE=$(SANITIZE)
 
-.PHONY: setup configure build run test bench package package-check format clean
+.PHONY: setup configure build run test bench package package-check windows windows-test format clean
 
 # What scripts/setup.sh installs: the packages of one role (run, test, package,
-# package-check). Each target below sets its own; prerequisites inherit it.
+# package-check, windows). Each target below sets its own; prerequisites inherit it.
 ROLE ?= run
 
 setup:
@@ -49,8 +52,16 @@ package-check: ROLE = package-check
 package-check: package
 	scripts/package_check.sh build-package/kenmei_*.deb
 
+windows: ROLE = windows
+windows: setup
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/windows/build.sh build-windows
+
+windows-test: ROLE = windows
+windows-test: windows
+	scripts/windows/test.sh build-windows
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-package
+	rm -rf $(BUILD) build-bench build-asan build-package build-windows

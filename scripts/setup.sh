@@ -5,9 +5,13 @@
 #   package        the above run role, plus what building the .deb needs (make package)
 #   package-check  the package role, plus a fresh Debian to install it into and
 #                  an X server to start it in (make package-check)
+#   windows        cross-building the Windows program and its installer, and
+#                  testing them under Wine (make windows, make windows-test):
+#                  the mingw compiler, Wine, NSIS, and a deb-src entry so that
+#                  apt-get source can fetch Debian's qt6-base to build Qt from
 # Does nothing when every package is already there; uses sudo when not root.
 #
-# Usage: scripts/setup.sh [run|test|package|package-check]
+# Usage: scripts/setup.sh [run|test|package|package-check|windows]
 set -euo pipefail
 
 role=${1:-run}
@@ -45,16 +49,73 @@ package_check=(
     xvfb xdotool x11-utils
 )
 
+# The Windows build: Qt's host tools come from the run role's Qt (same version),
+# the Windows Qt is built from Debian's own qt6-base source (dpkg-dev unpacks
+# it), the program and the installer are cross-built, then run under Wine in
+# an X server.
+windows=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+    ninja-build dpkg-dev xz-utils
+    nsis zip unzip
+    # Wine with its own fonts (Tahoma and the like), as Windows has its own.
+    wine wine64 fonts-wine
+    xvfb xdotool x11-utils x11-apps python3
+)
+
+# Adds a deb-src entry beside each deb entry of the apt sources, once, so that
+# apt-get source finds the Debian source packages in the same archive.
+add_source_entries() {
+    if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return 1
+    fi
+    local out=/etc/apt/sources.list.d/kenmei-deb-src
+    local tmp
+    tmp=$(mktemp)
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$f" ] || continue
+        # deb822: every stanza of type deb, again with type deb-src.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*deb([ \t\n]|$)/ {
+                 sub(/(^|\n)Types:[^\n]*/, "Types: deb-src"); sub(/^\n/, ""); print }' "$f" >>"$tmp"
+    done
+    if [ -s "$tmp" ]; then
+        "${sudo[@]}" install -m 644 "$tmp" "$out.sources"
+    fi
+    : >"$tmp"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -e "$f" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$tmp"
+    done
+    if [ -s "$tmp" ]; then
+        "${sudo[@]}" install -m 644 "$tmp" "$out.list"
+    fi
+    rm -f "$tmp"
+    return 0
+}
+
 case $role in
 run) packages=("${run[@]}") ;;
 test) packages=("${run[@]}" "${test[@]}") ;;
 package) packages=("${run[@]}" "${package[@]}") ;;
 package-check) packages=("${run[@]}" "${package[@]}" "${package_check[@]}") ;;
+windows) packages=("${run[@]}" "${windows[@]}") ;;
 *)
-    echo "usage: scripts/setup.sh [run|test|package|package-check]" >&2
+    echo "usage: scripts/setup.sh [run|test|package|package-check|windows]" >&2
     exit 2
     ;;
 esac
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+update=no
+if [ "$role" = windows ] && add_source_entries; then
+    update=yes
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -63,14 +124,12 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+    if [ $update = yes ]; then
+        "${sudo[@]}" apt-get update
+    fi
     exit 0
 fi
 
 echo "Installing missing Debian packages: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
 "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

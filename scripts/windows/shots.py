@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Reads window dumps (xwd) of the program for scripts/windows/test.sh.
+
+  shots.py choices SHOT
+      The choice list's texts drawn in a Japanese face: every choice shows
+      text, and the last character of each entry with a three-character name
+      (県, 道, 都 or 府) is drawn the same in every entry that ends in it and
+      differently from the other three. A face without these characters would draw them all alike (an
+      empty box or nothing). Prints "ok ..." or the fault.
+  shots.py ink SHOT X Y W H CONDITION
+      The number of pixels in the rectangle for which CONDITION (on r, g, b)
+      holds.
+  shots.py changed SHOT_A SHOT_B X Y W H
+      The bounding box "left top right bottom" of the pixels that differ
+      between the two dumps within the rectangle, or "none".
+  shots.py text SHOT
+      The dark text of a message box above its button: "left top right
+      bottom" of its ink, then a hash of the rightmost 40 pixel columns of it
+      (so that two boxes can be compared), or "none".
+"""
+import hashlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
+from xwd_pixels import load  # noqa: E402
+
+# The choice list: 8 columns of 6 cells of 24 pixels' height, the first at
+# (8, 18) in the list; the list 168 high above the 46 of the bottom bar, as
+# wide as the client area (at 897 x 627: at 413, cells 110 wide).
+CELL_LEFT, CELL_TOP, CELL_H, ROWS = 8, 18, 24, 6
+# The last character of each entry of the prefecture list, by code (1 to 47).
+LAST = {1: "道", 13: "都", 26: "府", 27: "府"}
+# The entries with four-character names, laid out unlike the other 44.
+FOUR = {14, 30, 46}
+
+
+def cell_ink(pixel, code, width, height):
+    """The dark pixels of a choice's cell, as a set of (x, y) in the cell."""
+    cell_w = (width - 10) // 8
+    left = CELL_LEFT + (code // ROWS) * cell_w
+    top = height - 214 + CELL_TOP + (code % ROWS) * CELL_H
+    ink = set()
+    for y in range(CELL_H):
+        for x in range(cell_w):
+            r, g, b = pixel(left + x, top + y)
+            if g < 128:  # dark on the list's lime ground
+                ink.add((x, y))
+    return ink
+
+
+def last_character(ink):
+    """The ink of the last character of a cell's text, placed against its own
+    right edge: the columns from the right up to the first empty column past
+    the first 8 (a character's own gaps are narrower)."""
+    columns = {x for x, _ in ink}
+    right = max(columns)
+    left = right
+    while left - 1 in columns or right - left < 8:
+        left -= 1
+    return frozenset((right - x, y) for x, y in ink if x >= left)
+
+
+def choices(path):
+    width, height, pixel = load(path)
+    # The radio mark is the same in every cell: it is what cell 0 shows.
+    mark = cell_ink(pixel, 0, width, height)
+    shapes = {}
+    for code in range(1, 48):
+        ink = cell_ink(pixel, code, width, height) - mark
+        if len(ink) < 60:
+            return f"choice {code} shows no text ({len(ink)} dark pixels)"
+        if code in FOUR:
+            continue  # their last character stands at another fraction of a pixel
+        shapes.setdefault(LAST.get(code, "県"), []).append((code, last_character(ink)))
+    for char, drawn in shapes.items():
+        first = drawn[0][1]
+        for code, shape in drawn[1:]:
+            if shape != first:
+                return f"the last character {char} of choice {code} is drawn differently from choice {drawn[0][0]}"
+    chars = sorted(shapes)
+    for i, a in enumerate(chars):
+        for b in chars[i + 1:]:
+            if shapes[a][0][1] == shapes[b][0][1]:
+                return f"{a} and {b} are drawn alike: the face lacks them"
+    return "ok " + " ".join(f"{c}x{len(d)}" for c, d in sorted(shapes.items()))
+
+
+def ink(path, x, y, w, h, condition):
+    width, height, pixel = load(path)
+    test = eval("lambda r, g, b: " + condition)  # the test's own expression
+    return sum(1 for row in range(max(0, y), min(height, y + h))
+               for col in range(max(0, x), min(width, x + w)) if test(*pixel(col, row)))
+
+
+def changed(path_a, path_b, x, y, w, h):
+    wa, ha, pa = load(path_a)
+    wb, hb, pb = load(path_b)
+    xs, ys = [], []
+    for row in range(max(0, y), min(ha, hb, y + h)):
+        for col in range(max(0, x), min(wa, wb, x + w)):
+            if pa(col, row) != pb(col, row):
+                xs.append(col)
+                ys.append(row)
+    if not xs:
+        return "none"
+    return f"{min(xs)} {min(ys)} {max(xs)} {max(ys)}"
+
+
+def text(path):
+    width, height, pixel = load(path)
+    # The button row takes the bottom of the box; the text stands above it.
+    dark = [(x, y) for y in range(0, max(0, height - 50)) for x in range(width)
+            if max(pixel(x, y)) < 110]
+    if not dark:
+        return "none"
+    left = min(x for x, _ in dark)
+    right = max(x for x, _ in dark)
+    top = min(y for _, y in dark)
+    bottom = max(y for _, y in dark)
+    tail = sorted((right - x, y - top) for x, y in dark if x > right - 40)
+    digest = hashlib.sha256(repr(tail).encode()).hexdigest()[:16]
+    return f"{left} {top} {right} {bottom} {digest}"
+
+
+def main():
+    command, args = sys.argv[1], sys.argv[2:]
+    if command == "choices":
+        print(choices(args[0]))
+    elif command == "ink":
+        print(ink(args[0], *map(int, args[1:5]), args[5]))
+    elif command == "changed":
+        print(changed(args[0], args[1], *map(int, args[2:6])))
+    elif command == "text":
+        print(text(args[0]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
