@@ -176,8 +176,8 @@ play() {
     height=$(xwininfo -id "$win" | awk '/^  Height:/ {print $2}')
     # The window fixes its outer size, 913 x 665: the client area is what the
     # frame leaves (Wine draws no side borders and a 23-pixel title bar, and
-    # leaves 913 x 642), never more, and no less than a 8-pixel border and a
-    # 38-pixel title bar would leave.
+    # leaves 913 x 642), never more, and never less than the layout's own
+    # 897 x 627.
     [ "$width" -ge 897 ] && [ "$width" -le 913 ] && [ "$height" -ge 627 ] && [ "$height" -le 665 ] ||
         fail "client area is $width x $height, not what a frame around 913 x 665 leaves"
     note "main window $win: client area $width x $height inside an outer 913 x 665"
