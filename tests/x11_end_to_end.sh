@@ -91,18 +91,6 @@ caption=$(xprop -id "$win" _NET_WM_NAME)
     fail "caption: $caption"
 note "main window $win: 897 x 627, caption as expected"
 
-# Keys go to the window that holds the input focus; with no window manager the
-# test gives it the focus, as a window manager would on a click.
-key_main() {
-    xdo mousemove --window "$win" 300 200
-    xdo windowfocus --sync "$win"
-    xdo key "$@"
-}
-# The unlabelled choice: the top-left cell (110 x 24 at 8, 18) of the list at 413.
-click_choice() {
-    local column=$1 row=$2
-    xdo mousemove --window "$win" $((8 + 110 * column + 55)) $((413 + 18 + 24 * row + 12)) click 1
-}
 # The dark pixels of the choice at COLUMN ROW as the X server shows them.
 choice_ink() {
     in_time xwd -id "$win" -silent >"$work/choice.xwd" &&

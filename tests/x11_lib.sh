@@ -151,3 +151,19 @@ choice_brings_box() {
     done
     return 1
 }
+
+# Keys go to the window that holds the input focus; with no window manager the
+# test gives it the focus, as a window manager would on a click. Needs `win`.
+key_main() {
+    xdo mousemove --window "$win" 300 200
+    xdo windowfocus --sync "$win"
+    xdo key "$@"
+}
+# A click on the choice at COLUMN ROW of the choice list, whose top is at
+# `list_top` (413 at the reference client area) and whose cells are `cell_w`
+# (110) by 24 pixels from 8, 18.
+click_choice() {
+    local column=$1 row=$2
+    xdo mousemove --window "$win" $((8 + ${cell_w:-110} * column + 55)) \
+        $((${list_top:-413} + 18 + 24 * row + 12)) click 1
+}

@@ -113,18 +113,6 @@ program_log() {
 }
 shot() { timeout 20 xwd -silent -id "$1" >"$2" || fail "xwd of window $1 failed"; }
 
-# Keys go to the window that holds the input focus; with no window manager the
-# test gives it the focus, as a window manager would on a click.
-key_main() {
-    xdo mousemove --window "$win" 300 200
-    xdo windowfocus --sync "$win"
-    xdo key "$@"
-}
-# The choice at column, row of the choice list (at 413; cells 110 x 24 from 8, 18).
-click_choice() {
-    local column=$1 row=$2
-    xdo mousemove --window "$win" $((8 + cell_w * column + 55)) $((list_top + 18 + 24 * row + 12)) click 1
-}
 close_box() {
     local box=$1 key=$2
     xdo windowfocus --sync "$box"
