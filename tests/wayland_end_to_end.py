@@ -118,7 +118,10 @@ class Compositor:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                             "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE")}
-        env.update(XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        # No session bus in this desktop: libdbus is told so, rather than
+        # looking for one through the X server.
+        env.update(XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8",
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")
         if platform == "wayland":
             env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
                        XDG_SESSION_TYPE="wayland")
