@@ -15,8 +15,9 @@
       between the two dumps within the rectangle, or "none".
   shots.py text SHOT
       The dark text of a message box above its button: "left top right
-      bottom" of its ink, then a hash of the rightmost 40 pixel columns of it
-      (so that two boxes can be compared), or "none".
+      bottom" of its ink, then a hash of the rightmost 40 pixel columns of it,
+      placed against their own top and right (so that two boxes can be
+      compared whatever the name before), or "none".
 """
 import hashlib
 import os
@@ -118,7 +119,10 @@ def text(path):
     right = max(x for x, _ in dark)
     top = min(y for _, y in dark)
     bottom = max(y for _, y in dark)
-    tail = sorted((right - x, y - top) for x, y in dark if x > right - 40)
+    # The tail against its own top: the name before it may reach higher.
+    tail = [(x, y) for x, y in dark if x > right - 40]
+    tail_top = min(y for _, y in tail)
+    tail = sorted((right - x, y - tail_top) for x, y in tail)
     digest = hashlib.sha256(repr(tail).encode()).hexdigest()[:16]
     return f"{left} {top} {right} {bottom} {digest}"
 
