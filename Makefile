@@ -4,7 +4,7 @@
 # make package       — build the Debian package into build-package/
 # make package-check — install that package into a fresh Debian (debootstrap) and start it
 # make windows       — cross-build the Windows program, its installer and a zip into build-windows/
-#                      (the first time also a Windows Qt, cached in ~/.cache/kenmei: about 70 CPU-minutes)
+#                      (the first time also a Windows Qt, cached in ~/.cache/kenmei: about 60 CPU-minutes, 35 minutes on 2 cores)
 # make windows-test  — the above, then test them under Wine in Xvfb
 
 BUILD     ?= build

@@ -91,7 +91,7 @@ work=$cache/qt-$qtversion-mingw-$key.build
 buildlog=$work/build.log
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
-log "building Qt $qtversion for Windows into $prefix (log: $buildlog); this takes about 70 CPU-minutes"
+log "building Qt $qtversion for Windows into $prefix (log: $buildlog); this takes about 60 CPU-minutes (35 minutes on 2 quiet cores)"
 start=$(date +%s)
 
 (
