@@ -18,8 +18,6 @@ class TestPrefectures : public QObject {
     }
 
     void entryForm() {
-        QStringEncoder sjis("Shift_JIS");
-        QVERIFY2(sjis.isValid(), "no Shift-JIS encoder");
         for (int i = 1; i <= 47; ++i) {
             const QString entry = kenmei::QText(kPrefectures[std::size_t(i)]);
             const QByteArray ctx = entry.toUtf8();
@@ -36,9 +34,17 @@ class TestPrefectures : public QObject {
                 cells += c.unicode() < 0x80 ? 1 : 2;
             }
             QCOMPARE(cells, 11);
+        }
+    }
 
+    // Each entry is 11 bytes in Shift-JIS, the fixed width the list is laid out in.
+    void entryFitsShiftJis() {
+        QStringEncoder sjis("Shift_JIS");
+        QVERIFY2(sjis.isValid(), "no Shift-JIS encoder");
+        for (int i = 1; i <= 47; ++i) {
+            const QString entry = kenmei::QText(kPrefectures[std::size_t(i)]);
             const QByteArray encoded = sjis.encode(entry);
-            QVERIFY2(!sjis.hasError(), ctx);
+            QVERIFY2(!sjis.hasError(), entry.toUtf8());
             QCOMPARE(encoded.size(), 11);
         }
     }
