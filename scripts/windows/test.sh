@@ -75,6 +75,13 @@ fi
 if [ -z "$native" ]; then
     ctest --test-dir "$build" --output-on-failure --timeout 300 >"$work/ctest.log" 2>&1 || {
         cat "$work/ctest.log"
+        # What Qt Test writes to a pipe under Wine is lost: each test again,
+        # its report written to a file.
+        for t in tst_prefectures tst_game; do
+            timeout 300 wine "$build/$t.exe" -o "$(winepath -w "$work/$t.txt"),txt" >/dev/null 2>&1
+            echo "---- $t"
+            grep -v '^PASS' "$work/$t.txt"
+        done
         fail "the quiz's tests failed under Wine"
     }
     note "quiz tests under Wine: $(grep -o '[0-9]*% tests passed.*' "$work/ctest.log")"
