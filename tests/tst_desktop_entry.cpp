@@ -14,8 +14,7 @@ class TestDesktopEntry : public QObject {
     void desktopFileNameIsTheEntrysName() {
         const QFileInfo entry(QStringLiteral(KENMEI_DESKTOP_ENTRY));
         QVERIFY2(entry.exists(), qPrintable(entry.filePath()));
-        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
-                 entry.fileName());
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entry.fileName());
     }
 };
 
