@@ -7,12 +7,10 @@
       (県, 道, 都 or 府) is drawn the same in every entry that ends in it and
       differently from the other three. A face without these characters would draw them all alike (an
       empty box or nothing). Prints "ok ..." or the fault.
-  shots.py ink SHOT X Y W H CONDITION
-      The number of pixels in the rectangle for which CONDITION (on r, g, b)
-      holds.
   shots.py changed SHOT_A SHOT_B X Y W H
       The bounding box "left top right bottom" of the pixels that differ
-      between the two dumps within the rectangle, or "none".
+      between the two dumps within the rectangle, or "none". A rectangle
+      that leaves either picture is refused. (Pixel counts: tests/xwd_pixels.py.)
   shots.py text SHOT
       The dark text of a message box above its button: "left top right
       bottom" of its ink, then a hash of the rightmost 40 pixel columns of it,
@@ -87,19 +85,16 @@ def choices(path):
     return "ok " + " ".join(f"{c}x{len(d)}" for c, d in sorted(shapes.items()))
 
 
-def ink(path, x, y, w, h, condition):
-    width, height, pixel = load(path)
-    test = eval("lambda r, g, b: " + condition)  # the test's own expression
-    return sum(1 for row in range(max(0, y), min(height, y + h))
-               for col in range(max(0, x), min(width, x + w)) if test(*pixel(col, row)))
-
-
 def changed(path_a, path_b, x, y, w, h):
     wa, ha, pa = load(path_a)
     wb, hb, pb = load(path_b)
+    # A rectangle cut by a picture's edge would find no change where nothing is.
+    if w <= 0 or h <= 0 or x < 0 or y < 0 or x + w > min(wa, wb) or y + h > min(ha, hb):
+        sys.exit(f"the rectangle {w} x {h} at {x},{y} is not inside the pictures "
+                 f"of {wa} x {ha} and {wb} x {hb}")
     xs, ys = [], []
-    for row in range(max(0, y), min(ha, hb, y + h)):
-        for col in range(max(0, x), min(wa, wb, x + w)):
+    for row in range(y, y + h):
+        for col in range(x, x + w):
             if pa(col, row) != pb(col, row):
                 xs.append(col)
                 ys.append(row)
@@ -131,8 +126,6 @@ def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "choices":
         print(choices(args[0]))
-    elif command == "ink":
-        print(ink(args[0], *map(int, args[1:5]), args[5]))
     elif command == "changed":
         print(changed(args[0], args[1], *map(int, args[2:6])))
     elif command == "text":

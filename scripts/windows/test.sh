@@ -28,6 +28,7 @@ else
     build=$(realpath "${1:-build-windows}")
 fi
 shots="$top/scripts/windows/shots.py"
+pixels="$top/tests/xwd_pixels.py"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-windows.XXXXXX")
 # shellcheck source=../../tests/x11_lib.sh
@@ -192,11 +193,13 @@ play() {
     note "choice list drawn in a Japanese face: $verdict"
     # The instructions in red bold over the cyan ground, right of the map.
     local red
-    red=$(python3 "$shots" ink "$work/before.xwd" 422 0 $((width - 422)) "$list_top" 'r > 200 and g < 90 and b < 90')
+    red=$(python3 "$pixels" "$work/before.xwd" 422 0 $((width - 422)) "$list_top" 'r > 200 and g < 90 and b < 90') ||
+        fail "the instructions could not be counted"
     [ "$red" -gt 2000 ] || fail "the instructions show $red red pixels"
     # The status fields: the caption of the seconds field (light green ground).
     local status_ink
-    status_ink=$(python3 "$shots" ink "$work/before.xwd" 561 $((height - 46 + 11)) 115 25 'g < 100')
+    status_ink=$(python3 "$pixels" "$work/before.xwd" 561 $((height - 46 + 11)) 115 25 'g < 100') ||
+        fail "the seconds field could not be counted"
     [ "$status_ink" -gt 30 ] || fail "the seconds field shows no text ($status_ink dark pixels)"
     note "instructions ($red red pixels) and status fields show"
 
