@@ -19,11 +19,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-winecpu.XXXXXX")
 # shellcheck source=../tests/x11_lib.sh
 . "$top/tests/x11_lib.sh"
-cleanup() {
-    [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" timeout 20 wineserver -k 2>/dev/null
-    x11_cleanup
-}
-trap cleanup EXIT
+# shellcheck source=../scripts/windows/wine_lib.sh
+. "$top/scripts/windows/wine_lib.sh"
+trap wine_cleanup EXIT
 export LC_ALL=C.UTF-8
 hz=$(getconf CLK_TCK)
 
@@ -88,14 +86,11 @@ measure() {
     echo "$s_prog $g_prog" >"$work/$name.cpu"
 }
 
-mkdir -p "$work/home"
-echo '<fontconfig></fontconfig>' >"$work/fonts.conf"
 echo "CPU in ms; start-up until the window shows, plus 1 s; play: 10 s of a game"
 echo "| run    | start: program | X server | Wine helpers | play: program | X server | Wine helpers |"
 echo "|---|---|---|---|---|---|---|"
 measure linux env QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: "$native"
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" FONTCONFIG_FILE="$work/fonts.conf"
+wine_env
 measure wine wine "$exe"
 read -r ls lg <"$work/linux.cpu"
 read -r ws wg <"$work/wine.cpu"

@@ -33,13 +33,9 @@ pixels="$top/tests/xwd_pixels.py"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-windows.XXXXXX")
 # shellcheck source=../../tests/x11_lib.sh
 . "$top/tests/x11_lib.sh"
-cleanup() {
-    if [ -z "$native" ] && [ -d "$work/prefix" ]; then
-        WINEPREFIX="$work/prefix" timeout 20 wineserver -k 2>/dev/null
-    fi
-    x11_cleanup
-}
-trap cleanup EXIT
+# shellcheck source=wine_lib.sh
+. "$top/scripts/windows/wine_lib.sh"
+trap wine_cleanup EXIT
 
 for tool in Xvfb xdotool xwininfo xprop xwd python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh windows installs it)"
@@ -57,13 +53,7 @@ if [ -z "$native" ]; then
     for f in kenmei.exe tst_game.exe tst_prefectures.exe; do
         [ -f "$build/$f" ] || fail "no $build/$f: run make windows first"
     done
-    mkdir -p "$work/home"
-    echo '<fontconfig></fontconfig>' >"$work/fonts.conf"
-    export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-    # No Mono or Gecko to offer, no menu entries written for the desktop, no
-    # fonts of the machine: only Wine's own and those the program brings.
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    export FONTCONFIG_FILE="$work/fonts.conf"
+    wine_env
     started=$SECONDS
     timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
     timeout 120 wineserver -w
