@@ -6,6 +6,10 @@
 # make windows       — cross-build the Windows program, its installer and a zip into build-windows/
 #                      (the first time also a Windows Qt, cached in ~/.cache/kenmei: about 60 CPU-minutes, 35 minutes on 2 cores)
 # make windows-test  — the above, then test them under Wine in Xvfb
+# make web           — build the program for the browser into build-web/ (its site in build-web/site/)
+#                      (the first time also Qt for the browser, cached in ~/.cache/kenmei: about 15 CPU-minutes)
+# make web-serve     — the above, then serve the site on http://127.0.0.1:8080/
+# make web-test      — the above, then play it in headless Chromium and run the quiz's tests there
 
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
@@ -15,7 +19,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DKENMEI_WERROR=$(WERROR) -DKENMEI_SANITIZE=$(SANITIZE)
 
-.PHONY: setup configure build run test bench package package-check windows windows-test format clean
+.PHONY: setup configure build run test bench package package-check windows windows-test web web-serve web-test format clean
 
 # What scripts/setup.sh installs: the packages of one role (run, test, package,
 # package-check, windows). Each target below sets its own; prerequisites inherit it.
@@ -36,6 +40,9 @@ run: build
 test: ROLE = test
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(SANITIZE),ON)
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/web/test.sh build-web
+endif
 
 # Only the programs the benchmarks run are built; the driver prints the table.
 bench: ROLE = test
@@ -60,8 +67,19 @@ windows-test: ROLE = windows
 windows-test: windows
 	scripts/windows/test.sh build-windows
 
+web: ROLE = web
+web: setup
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/web/build.sh build-web
+
+web-serve: web
+	/usr/bin/python3 scripts/web/serve.py build-web/site 8080
+
+web-test: ROLE = web
+web-test: setup
+	WERROR=$(WERROR) JOBS=$(JOBS) scripts/web/test.sh build-web
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-package build-windows
+	rm -rf $(BUILD) build-bench build-asan build-package build-windows build-web

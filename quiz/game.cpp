@@ -103,8 +103,14 @@ void QuizGame::Judge(bool right) {
         tenTotal_ += limitTicks_ + kPointsPerRightAnswer;
         ShowTen();
     } else {
-        window_.Reveal(RevealText(window_.ChoiceText(answerCode_)));
+        // The judgement goes on once the player has closed the message.
+        window_.Reveal(RevealText(window_.ChoiceText(answerCode_)), [this] { FinishJudging(); });
+        return;
     }
+    FinishJudging();
+}
+
+void QuizGame::FinishJudging() {
     ShowAtari();
     if (questionCount_ < kQuestionsPerGame) {
         NextQuestion();

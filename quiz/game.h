@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,12 @@ class GameWindow {
     // TimerTen. Turning it on may throw when the system has no timer to give.
     virtual void SetTimerEnabled(bool enabled) = 0;
 
-    // Shows the reveal message and returns once the player has closed it.
-    virtual void Reveal(const std::string& text) = 0;
+    // Shows the reveal message; `closed` runs once the player has closed it,
+    // and nothing reaches the game before that. Where boxes run an event loop
+    // of their own (the desktop), `closed` has run when Reveal returns; in the
+    // browser, which has none, Reveal returns at once and `closed` runs later,
+    // from the box.
+    virtual void Reveal(const std::string& text, std::function<void()> closed) = 0;
 };
 
 // The game's fixed numbers.
@@ -79,6 +84,7 @@ class QuizGame {
   private:
     void NextQuestion();
     void Judge(bool right);
+    void FinishJudging();
     void EndGame();
     void ShowTen();
     void ShowLimit();

@@ -9,9 +9,13 @@
 #                  testing them under Wine (make windows, make windows-test):
 #                  the mingw compiler, Wine, NSIS, and a deb-src entry so that
 #                  apt-get source can fetch Debian's qt6-base to build Qt from
+#   web            building the program for the browser and playing it in
+#                  Chromium (make web, make web-test): emscripten, brotli,
+#                  Chromium and a DevTools client, and the same deb-src entry;
+#                  part of the test role where the browser build is made (Qt 6.4)
 # Does nothing when every package is already there; uses sudo when not root.
 #
-# Usage: scripts/setup.sh [run|test|package|package-check|windows]
+# Usage: scripts/setup.sh [run|test|package|package-check|windows|web]
 set -euo pipefail
 
 role=${1:-run}
@@ -94,14 +98,35 @@ add_source_entries() {
     return 0
 }
 
+# The program for the browser: Qt's host tools come from the run role's Qt, Qt
+# for the browser is built from Debian's own qt6-base source with Debian's
+# emscripten; the page is played in Chromium, driven from Python.
+web=(
+    emscripten binaryen ninja-build dpkg-dev xz-utils brotli
+    chromium python3 python3-websocket python3-pil
+)
+
+# The browser build is made with Debian 12's Qt 6.4, whose platform plugin for
+# the browser builds with Debian 12's emscripten as it is; elsewhere the web
+# tests say that they are skipped, and nothing for them is installed.
+web_supported() {
+    (. /etc/os-release && [ "${VERSION_CODENAME:-}" = bookworm ])
+}
+
 case $role in
 run) packages=("${run[@]}") ;;
-test) packages=("${run[@]}" "${test[@]}") ;;
+test)
+    packages=("${run[@]}" "${test[@]}")
+    if web_supported; then
+        packages+=("${web[@]}")
+    fi
+    ;;
 package) packages=("${run[@]}" "${package[@]}") ;;
 package-check) packages=("${run[@]}" "${package[@]}" "${package_check[@]}") ;;
 windows) packages=("${run[@]}" "${windows[@]}") ;;
+web) packages=("${run[@]}" "${web[@]}") ;;
 *)
-    echo "usage: scripts/setup.sh [run|test|package|package-check|windows]" >&2
+    echo "usage: scripts/setup.sh [run|test|package|package-check|windows|web]" >&2
     exit 2
     ;;
 esac
@@ -113,7 +138,8 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 update=no
-if [ "$role" = windows ] && add_source_entries; then
+if { [ "$role" = windows ] || [ "$role" = web ] || { [ "$role" = test ] && web_supported; }; } &&
+    add_source_entries; then
     update=yes
 fi
 

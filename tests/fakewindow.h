@@ -88,9 +88,23 @@ class FakeWindow : public kenmei::GameWindow {
             throw std::runtime_error("タイマーを取得できません");
         }
     }
-    void Reveal(const std::string& text) override {
+    void Reveal(const std::string& text, std::function<void()> closed) override {
         reveals.push_back({text, limit, ten, atari, viewLeft, choice, silhouette, timerOn});
         log.push_back("reveal " + text);
+        if (holdReveals) {
+            heldReveal = std::move(closed);
+        } else {
+            closed();
+        }
+    }
+    // Boxes that do not wait (the browser's): the player closes the held
+    // message later, with CloseReveal.
+    bool holdReveals = false;
+    std::function<void()> heldReveal;
+    void CloseReveal() {
+        auto closed = std::move(heldReveal);
+        heldReveal = nullptr;
+        closed();
     }
 
     // The player clicks entry `index`: a click on the marked entry raises

@@ -108,6 +108,37 @@ class TestGame : public QObject {
         QCOMPARE(next, expectedNext);
     }
 
+    // Boxes that do not wait (the browser's): the judgement stops at the
+    // message and goes on, in the same order, only when it is closed.
+    void heldRevealGoesOnWhenClosed() {
+        Fixture waiting;
+        Fixture held;
+        held.window.holdReveals = true;
+        for (Fixture* f : {&waiting, &held}) {
+            f->game.StartGame();
+            for (int q = 0; q < 20; ++q) {
+                if (q % 3 == 0) {
+                    f->answerRight();
+                    continue;
+                }
+                q % 3 == 1 ? f->answerWrong() : f->window.Tick(f->game, 300);
+                if (f == &held) {
+                    const std::size_t logged = f->window.log.size();
+                    QVERIFY(f->window.log.back().rfind("reveal ", 0) == 0);
+                    QVERIFY(!f->window.timerOn);
+                    QCOMPARE(int(f->game.QuestionCount()), q + 1);
+                    QVERIFY(f->game.Playing());
+                    f->window.Tick(f->game, 5);  // the timer is off: no tick comes
+                    QCOMPARE(f->window.log.size(), logged);
+                    f->window.CloseReveal();
+                }
+            }
+        }
+        QCOMPARE(held.window.log, waiting.window.log);
+        QVERIFY(!held.game.Playing());
+        QCOMPARE(Q(held.window.atari), Q(waiting.window.atari));
+    }
+
     void rightAnswer_data() {
         QTest::addColumn<int>("ticks");
         QTest::addColumn<QString>("limit");

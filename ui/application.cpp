@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "ui/fonts.h"
@@ -241,33 +242,9 @@ QStyle* ErrorBoxStyle() {
     return style;
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text) {
-    // The message boxes are the only text in the application's own font: it
-    // gets the bundled Gothic behind it when the first box is needed, not
-    // while the window is starting.
-    static const bool fallback =
-        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
-    (void)fallback;
-    {
-        TMessageBox box(BoxOwner());
-        box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
-                                                        : QStringLiteral("RevealBox"));
-        box.setWindowTitle(Title());
-        if (icon == QMessageBox::Critical) {
-            box.setStyle(ErrorBoxStyle());
-        }
-        box.setIcon(icon);
-        box.setText(text);
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowIcon(NoIcon());
-        QPushButton* ok = box.addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    }
-    // The windows under the box become active again now, however the box was
-    // closed, before the handler that asked for it goes on.
+// The windows under a box become active again once it has closed, however it
+// was closed, before the code that waited for it goes on.
+void BoxClosed() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->isVisible()) {
@@ -277,18 +254,61 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
     }
 }
 
+void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> closed) {
+    // The message boxes are the only text in the application's own font: it
+    // gets the bundled Gothic behind it when the first box is needed, not
+    // while the window is starting.
+    static const bool fallback =
+        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
+    (void)fallback;
+    auto box = std::make_unique<TMessageBox>(BoxOwner());
+    box->setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
+                                                     : QStringLiteral("RevealBox"));
+    box->setWindowTitle(Title());
+    if (icon == QMessageBox::Critical) {
+        box->setStyle(ErrorBoxStyle());
+    }
+    box->setIcon(icon);
+    box->setText(text);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowIcon(NoIcon());
+    QPushButton* ok = box->addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (Platform().boxesWait) {
+        box->exec();
+        box.reset();
+        BoxClosed();
+        if (closed) {
+            closed();
+        }
+        return;
+    }
+    // No nested loop: the box goes its own way, and what waits for it runs as
+    // a handler of its own once it has closed.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box.get(), &QDialog::finished, qApp, [closed = std::move(closed)] {
+        BoxClosed();
+        if (closed) {
+            RunHandler(closed);
+        }
+    });
+    box.release()->show();
+}
+
 }  // namespace
 
 QString ApplicationTitle() {
     return Title();
 }
 
-void ShowRevealBox(const QString& text) {
-    ShowBox(QMessageBox::NoIcon, text);
+void ShowRevealBox(const QString& text, std::function<void()> closed) {
+    ShowBox(QMessageBox::NoIcon, text, std::move(closed));
 }
 
 void ShowErrorBox(const QString& message) {
-    ShowBox(QMessageBox::Critical, ErrorText(message));
+    ShowBox(QMessageBox::Critical, ErrorText(message), {});
 }
 
 void RunHandler(const std::function<void()>& handler) {
@@ -383,6 +403,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Release();
     // Not the display name: Qt would add that to the main window's caption.
     Title() = ApplicationTitle(applicationFilePath());
+    if (Title().isEmpty()) {
+        // No program file to name it (in the browser): the program's own name.
+        Title() = ApplicationTitle(QStringLiteral("kenmei"));
+    }
     setApplicationName(Title());
     // Taskbars on X11 and Wayland match the window to the installed desktop entry by this name.
     setDesktopFileName(QStringLiteral("io.github.kenmeiquiz.kenmei"));

@@ -22,10 +22,13 @@ QString ErrorText(const QString& message);
 
 // The reveal message: caption the application title, no icon, one "OK"
 // button that is both default and escape, centred on the screen,
-// application-modal. Returns once the player has closed it.
-void ShowRevealBox(const QString& text);
+// application-modal. `closed` runs once the player has closed it. Where boxes
+// wait (the desktop), it has run when this returns; in the browser this
+// returns at once and `closed` runs later, as an event handler.
+void ShowRevealBox(const QString& text, std::function<void()> closed = {});
 
 // The error box: caption the application title, the critical icon, one "OK".
+// Returns once it is closed where boxes wait, at once in the browser.
 void ShowErrorBox(const QString& message);
 
 // Sent, synchronously, to every visible top-level window once a message box

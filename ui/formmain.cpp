@@ -667,9 +667,9 @@ void TFormMain::SetTimerEnabled(bool enabled) {
     timerTen_->SetEnabled(enabled);
 }
 
-void TFormMain::Reveal(const std::string& text) {
+void TFormMain::Reveal(const std::string& text, std::function<void()> closed) {
     Hook("Reveal");
-    ShowRevealBox(QString::fromStdString(text));
+    ShowRevealBox(QString::fromStdString(text), std::move(closed));
 }
 
 }  // namespace kenmei

@@ -124,7 +124,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     void SetLimitCaption(const std::string& text) override;
     void SetAtariCaption(const std::string& text) override;
     void SetTimerEnabled(bool enabled) override;
-    void Reveal(const std::string& text) override;
+    void Reveal(const std::string& text, std::function<void()> closed) override;
 
     QWidget* client_ = nullptr;
     TImage* imageAll_ = nullptr;

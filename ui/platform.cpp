@@ -20,6 +20,13 @@ WindowRules WindowRulesFor(QStringView platform) {
         // manager reports the frame late, or never (then the client keeps its
         // own size).
         rules.frameComesLate = true;
+    } else if (platform == u"wasm") {
+        // The browser: the page holds the window at its own size, without a
+        // frame, and the boxes stand where Qt's compositor puts them on the
+        // page; no nested event loop, and no program end.
+        rules.placesWindows = false;
+        rules.boxesWait = false;
+        rules.quitEndsProgram = false;
     }
     // Windows and macOS report the frame as the window shows, and the
     // offscreen platform has none.

@@ -27,10 +27,18 @@ struct WindowRules {
     // server-side decorations): a box must be wide enough for Qt's own
     // title bar, with its icon and its three buttons, to show the caption.
     bool toolkitDrawsTitleBars = false;
+    // A box runs an event loop of its own and returns once it is closed. The
+    // browser has no nested event loop: a box there returns at once, and the
+    // code waiting for it runs when it closes.
+    bool boxesWait = true;
+    // Closing the main window ends the program. A page has nowhere to go when
+    // its program ends: in the browser the program starts over instead, as a
+    // freshly opened page would.
+    bool quitEndsProgram = true;
 };
 
 // The rules of the platform plugin called `platform` ("xcb", "wayland",
-// "windows", "cocoa", "offscreen", ...).
+// "windows", "cocoa", "wasm", "offscreen", ...).
 WindowRules WindowRulesFor(QStringView platform);
 
 // The rules of the platform this run is on.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 #include "assets/assets.h"
@@ -10,9 +12,36 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
+#include "ui/platform.h"
 #include "ui/texts.h"
 
 namespace kenmei {
+
+namespace {
+
+// Where closing the window does not end the program (the browser), a closed
+// window gives way to a new one, as the program starts: no game, the fields
+// as the layout has them, and the draw seeded anew. Windows that go once the
+// message loop has ended are not replaced.
+void OpenWindowAnew(const QImage& atlas, const QImage& map,
+                    const std::function<void(TFormMain&)>& beforeShow,
+                    const std::shared_ptr<bool>& running) {
+    auto* form = new TFormMain(atlas, map);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(form, &QObject::destroyed, qApp, [atlas, map, beforeShow, running] {
+        QTimer::singleShot(0, qApp, [atlas, map, beforeShow, running] {
+            if (*running) {
+                RunHandler([&] { OpenWindowAnew(atlas, map, beforeShow, running); });
+            }
+        });
+    });
+    if (beforeShow) {
+        beforeShow(*form);
+    }
+    form->ShowCentred();
+}
+
+}  // namespace
 
 int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
                const std::function<void(TFormMain&)>& beforeShow) {
@@ -28,6 +57,14 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
         QImage map = loadMap();
         if (atlas.isNull() || map.isNull()) {
             throw std::runtime_error(std::string(texts::kPictureError));
+        }
+        if (!Platform().quitEndsProgram) {
+            QApplication::setQuitOnLastWindowClosed(false);
+            const auto running = std::make_shared<bool>(true);
+            OpenWindowAnew(atlas, map, beforeShow, running);
+            QApplication::exec();
+            *running = false;
+            return 0;
         }
         TFormMain form(std::move(atlas), std::move(map));
         if (beforeShow) {

@@ -9,7 +9,11 @@ Writes into OUTDIR:
   LGPL-3.0.txt      the GNU Lesser General Public License 3, under which Qt is used
   GPL-3.0.txt       the GNU General Public License 3, which the LGPL builds on
 
-Usage: qt_notices.py QT_SOURCE_DIR OUTDIR
+With --web, for the program in the browser (kenmei.wasm: the same modules
+with the wasm platform plugin, which paints through WebGL, in place of the
+windows one).
+
+Usage: qt_notices.py QT_SOURCE_DIR OUTDIR [--web]
 """
 import json
 import os
@@ -43,6 +47,11 @@ USED = [
     "src/gui/painting",
     "src/gui/text",
 ]
+# What the browser's program carries besides.
+USED_ON_THE_WEB = [
+    "src/3rdparty/wasm",
+    "src/gui/opengl",
+]
 
 
 def entries(folder):
@@ -55,20 +64,24 @@ def entries(folder):
 
 def main():
     source, outdir = sys.argv[1:3]
+    web = "--web" in sys.argv[3:]
+    program, plugin = ("kenmei.wasm", "wasm") if web else ("kenmei.exe", "windows")
+    used = USED + USED_ON_THE_WEB if web else USED
     os.makedirs(outdir, exist_ok=True)
+    title = "Third-party code in Qt, as linked into " + program
     out = [
-        "Third-party code in Qt, as linked into kenmei.exe",
-        "=================================================",
+        title,
+        "=" * len(title),
         "",
-        "kenmei.exe contains Qt " + version(source) + " (Qt Core, Qt Gui, Qt Widgets and the",
-        "windows platform plugin), linked statically and used under the GNU Lesser",
+        program + " contains Qt " + version(source) + " (Qt Core, Qt Gui, Qt Widgets and the",
+        plugin + " platform plugin), linked statically and used under the GNU Lesser",
         "General Public License version 3 (LGPL-3.0.txt, which builds on",
         "GPL-3.0.txt). Qt is Copyright (C) The Qt Company Ltd. and other contributors.",
         "Qt carries the following third-party code:",
         "",
     ]
     texts = {}
-    for rel in USED:
+    for rel in used:
         folder = os.path.join(source, rel)
         if not os.path.exists(os.path.join(folder, "qt_attribution.json")):
             continue

@@ -1,0 +1,299 @@
+"""The web build served and played in a real browser: a static server on
+127.0.0.1 that sends the precompressed files as a web server would, and
+Debian's Chromium, headless, driven over the DevTools protocol (WebGL through
+SwiftShader, as on a machine without a GPU). Used by the browser tests, the
+browser benchmark and `make web-serve`."""
+
+import ctypes
+import functools
+import http.server
+import io
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+# What a server must say of the files of the page.
+MIME_TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".wasm": "application/wasm",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".otf": "font/otf",
+    ".txt": "text/plain; charset=utf-8",
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder; where the browser takes brotli or gzip and a .br or
+    .gz copy of the file lies beside it, sends that with its encoding."""
+
+    extensions_map = MIME_TYPES
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        accepted = self.headers.get("Accept-Encoding", "")
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            if encoding in accepted and os.path.isfile(path + suffix):
+                body = open(path + suffix, "rb")
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(path))
+                self.send_header("Content-Encoding", encoding)
+                self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
+                self.send_header("Cache-Control", "no-cache")
+                self.end_headers()
+                return body
+        return super().send_head()
+
+    def end_headers(self):
+        if not self._headers_buffer or b"Cache-Control" not in b"".join(self._headers_buffer):
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(root, port=0):
+    """Starts serving `root` on 127.0.0.1 in a thread; returns the server
+    (its port in server.server_address[1])."""
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", port), functools.partial(Handler, directory=root))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def die_with_parent():
+    # Runs in the child before exec: the browser gets SIGKILL when the
+    # process that started it ends, however it ends.
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+class BrowserError(Exception):
+    pass
+
+
+class Browser:
+    """One headless Chromium with one page, in a profile of its own that is
+    removed afterwards. The page's console errors and uncaught exceptions are
+    collected in `errors`, its console lines in `console`."""
+
+    def __init__(self, width=1000, height=720, scale=1, extra_args=()):
+        chromium = find_chromium()
+        if not chromium:
+            raise BrowserError("chromium is not installed")
+        self.profile = tempfile.mkdtemp(prefix="kenmei-chromium-")
+        args = [
+            chromium, "--headless=new", "--no-sandbox", "--no-first-run",
+            "--no-default-browser-check", "--disable-extensions", "--mute-audio",
+            "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+            "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
+            f"--window-size={width},{height}", *extra_args, "about:blank",
+        ]
+        self.process = subprocess.Popen(
+            args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent)
+        self.errors = []
+        self.console = []
+        self.events = []
+        self._next_id = 0
+        try:
+            self._connect(width, height, scale)
+        except Exception:
+            self.close()
+            raise
+
+    def _connect(self, width, height, scale):
+        import websocket  # python3-websocket
+
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(port_file) or not open(port_file).read().strip():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise BrowserError("chromium did not open its DevTools port")
+            time.sleep(0.05)
+        port = int(open(port_file).read().split()[0])
+        self.port = port
+        pages = []
+        while not pages:
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as reply:
+                pages = [t for t in json.load(reply) if t.get("type") == "page"]
+            if not pages:
+                time.sleep(0.05)
+        self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
+                                              suppress_origin=True)
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(f"{domain}.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=False)
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                self.ws.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # ---- The protocol ----
+
+    def _handle(self, message):
+        method = message.get("method")
+        params = message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append((params["type"], text))
+            if params["type"] in ("error", "assert"):
+                self.errors.append("console error: " + text)
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text", "")
+            self.errors.append("page error: " + text)
+        elif method == "Log.entryAdded":
+            entry = params["entry"]
+            if entry.get("level") == "error":
+                self.errors.append(f"browser error: {entry.get('text')} {entry.get('url', '')}")
+        elif method:
+            self.events.append(message)
+
+    def _receive(self, timeout):
+        self.ws.settimeout(timeout)
+        return json.loads(self.ws.recv())
+
+    def call(self, method, timeout=60, **params):
+        self._next_id += 1
+        ident = self._next_id
+        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BrowserError(f"{method}: no answer in {timeout} s")
+            message = self._receive(left)
+            if message.get("id") == ident:
+                if "error" in message:
+                    raise BrowserError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self._handle(message)
+
+    def pump(self, seconds):
+        """Takes the page's events for `seconds`."""
+        deadline = time.monotonic() + seconds
+        import websocket
+
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            try:
+                self._handle(self._receive(left))
+            except websocket.WebSocketTimeoutException:
+                return
+
+    # ---- What a player does and sees ----
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise BrowserError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def screenshot(self, clip=None):
+        """The page as the player sees it, as a PIL image in CSS pixels."""
+        from PIL import Image  # python3-pil
+        import base64
+
+        params = {"format": "png", "captureBeyondViewport": False}
+        if clip:
+            x, y, w, h = clip
+            params["clip"] = {"x": x, "y": y, "width": w, "height": h, "scale": 1}
+        data = self.call("Page.captureScreenshot", **params)["data"]
+        return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
+    KEYS = {
+        "Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, ""), "Tab": ("Tab", 9, ""),
+        " ": (" ", 32, " "),
+    }
+
+    def key(self, key, alt=False, shift=False):
+        if key in self.KEYS:
+            name, code, text = self.KEYS[key]
+        else:
+            name, code, text = key, ord(key.upper()), key
+        code_name = {"Enter": "Enter", "Escape": "Escape", "Tab": "Tab", " ": "Space"}.get(
+            key, "Key" + key.upper())
+        modifiers = (1 if alt else 0) | (8 if shift else 0)
+        common = {"key": name, "code": code_name, "windowsVirtualKeyCode": code,
+                  "nativeVirtualKeyCode": code, "modifiers": modifiers}
+        down = dict(common, type="keyDown")
+        if text and not alt:
+            down["text"] = text
+            down["unmodifiedText"] = text
+        self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", **dict(common, type="keyUp"))
+
+    def click(self, x, y, hold=0.05):
+        for kind in ("mouseMoved", "mousePressed"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1 if kind == "mousePressed" else 0)
+        time.sleep(hold)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                  clickCount=1)
+
+
+def process_cpu_seconds(root_pid):
+    """The CPU time (user + system, seconds) of `root_pid` and every process
+    below it that is alive now."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    children = {}
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        pid, ppid = int(entry), int(fields[1])
+        children.setdefault(ppid, []).append(pid)
+        stats[pid] = (int(fields[11]) + int(fields[12])) / ticks
+    total, todo = 0.0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        total += stats.get(pid, 0.0)
+        todo.extend(children.get(pid, []))
+    return total

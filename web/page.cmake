@@ -1,0 +1,10 @@
+# Writes a page from index.html.in (cmake -P; see CMakeLists.txt here).
+file(SIZE "${WASM}" KENMEI_WASM_BYTES)
+if(KIND STREQUAL "probe")
+    set(KENMEI_PROGRAM "query.get(\"program\") || \"kenmei_probe\"")
+    set(KENMEI_ENVIRONMENT "Object.fromEntries(query)")
+else()
+    set(KENMEI_PROGRAM "\"kenmei\"")
+    set(KENMEI_ENVIRONMENT "{}")
+endif()
+configure_file("${TEMPLATE}" "${OUT}" @ONLY)
