@@ -10,6 +10,7 @@
 #                      (the first time also Qt for the browser, cached in ~/.cache/kenmei: about 15 CPU-minutes)
 # make web-serve     — the above, then serve the site on http://127.0.0.1:8080/
 # make web-test      — the above, then play it in headless Chromium and run the quiz's tests there
+# make web-bench     — the above build, then measure it in headless Chromium (size, first frame, ticks, CPU)
 
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
@@ -19,7 +20,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DKENMEI_WERROR=$(WERROR) -DKENMEI_SANITIZE=$(SANITIZE)
 
-.PHONY: setup configure build run test bench package package-check windows windows-test web web-serve web-test format clean
+.PHONY: setup configure build run test bench package package-check windows windows-test web web-serve web-test web-bench format clean
 
 # What scripts/setup.sh installs: the packages of one role (run, test, package,
 # package-check, windows). Each target below sets its own; prerequisites inherit it.
@@ -73,6 +74,9 @@ web: setup
 
 web-serve: web
 	/usr/bin/python3 scripts/web/serve.py build-web/site 8080
+
+web-bench: web
+	/usr/bin/python3 bench/web_bench.py build-web
 
 web-test: ROLE = web
 web-test: setup

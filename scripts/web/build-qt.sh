@@ -16,32 +16,27 @@
 # (the run role of scripts/setup.sh).
 #
 # Usage: scripts/web/build-qt.sh      (prints the prefix on stdout)
-# Environment: KENMEI_CACHE (default ~/.cache/kenmei), JOBS (default 2).
+# Environment: KENMEI_CACHE (default ~/.cache/kenmei), JOBS (default 2),
+# KENMEI_PREBUILT (a folder of prebuilt entries as ENTRY.tar.xz, made with
+# `tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -C CACHE -cf - ENTRY | xz -6`).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${KENMEI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kenmei}
-jobs=${JOBS:-2}
+top=$(cd "$here/../.." && pwd)
+kind=wasm
 
 log() { echo "build-qt-web: $*" >&2; }
 
-# The source apt-get would fetch: its version, from the package lists alone.
-dsc=$(apt-get source --print-uris qt6-base 2>/dev/null | awk '$2 ~ /\.dsc$/ { print $2; exit }')
-if [ -z "$dsc" ]; then
-    log "apt finds no source of qt6-base; run scripts/setup.sh web first"
+# shellcheck source=scripts/qt-build-lib.sh
+. "$top/scripts/qt-build-lib.sh"
+qt_source_version
+case $qtversion in
+6.4.*) ;;
+*)
+    log "the browser build is made with Debian 12's Qt 6.4 and emscripten; this source is Qt $qtversion"
     exit 1
-fi
-srcversion=${dsc#qt6-base_}
-srcversion=${srcversion%.dsc}
-qtversion=${srcversion%%+*}
-qtversion=${qtversion%%-*}
-
-hostqt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || true)
-if [ "${hostqt%%+*}" != "$qtversion" ]; then
-    log "the host Qt tools ($hostqt) are not Qt $qtversion; both must be the same version"
-    exit 1
-fi
-
+    ;;
+esac
 # shellcheck source=scripts/web/emsdk.sh
 . "$here/emsdk.sh"
 
@@ -79,64 +74,15 @@ key_inputs() {
     echo "layout 1"
     printf '%s\n' "${options[@]}"
 }
-key=$(key_inputs | sha256sum | cut -c1-12)
-prefix=$cache/qt-$qtversion-wasm-$key
+qt_cached_or_exit
 
-if [ -f "$prefix/.kenmei-key" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
-work=$cache/qt-$qtversion-wasm-$key.build
-buildlog=$work/build.log
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
+qt_fetch_source
 log "building Qt $qtversion for the browser into $prefix (log: $buildlog); this takes about 15 CPU-minutes"
 start=$(date +%s)
-
-(
-    cd "$work"
-    apt-get source qt6-base >"$buildlog" 2>&1
-) || {
-    tail -n 20 "$buildlog" >&2
-    exit 1
-}
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-
-export PKG_CONFIG_LIBDIR=/nonexistent PKG_CONFIG_PATH=
-log "configuring"
-if ! cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN_TOOLCHAIN" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >>"$buildlog" 2>&1; then
-    tail -n 40 "$buildlog" >&2
-    exit 1
-fi
-
-log "compiling with $jobs jobs"
-if ! nice -n 19 cmake --build "$work/build" -j "$jobs" 2>&1 | tee -a "$buildlog" |
-    awk 'NR % 250 == 0 { print "build-qt-web: " $1; fflush() }' >&2; then
-    grep -n -m 5 -B 2 -A 20 'FAILED\|error:' "$buildlog" >&2 || tail -n 40 "$buildlog" >&2
-    exit 1
-fi
-cmake --install "$work/build" >>"$buildlog" 2>&1
-
-# The licences of Qt and of its third-party code, to pass on with the page.
-(
-    cd "$src"
-    {
-        find LICENSES -type f
-        echo .cmake.conf
-        find src -name qt_attribution.json -printf '%h\n' | while read -r dir; do
-            echo "$dir/qt_attribution.json"
-            find "$dir" -maxdepth 2 -type f \( -iname '*licen[cs]e*' -o -iname 'copying*' \)
-        done
-    } | tar -cf - --no-recursion -T -
-) | (mkdir -p "$prefix/share/kenmei-qt-legal" && tar -xf - -C "$prefix/share/kenmei-qt-legal")
+qt_configure_compile_install "$EMSCRIPTEN_TOOLCHAIN" "${options[@]}"
+qt_keep_legal
 
 end=$(date +%s)
 echo "wall seconds $((end - start))" >"$prefix/.kenmei-build-time"
 times >>"$prefix/.kenmei-build-time"
-cp "$buildlog" "$prefix/.kenmei-build.log"
-rm -rf "$work"
-key_inputs >"$prefix/.kenmei-key"
-log "done in $(((end - start) / 60)) min: $(du -sh "$prefix" | cut -f1)"
-echo "$prefix"
+qt_complete

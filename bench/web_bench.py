@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The program in the browser, measured where the player is: Debian's Chromium,
+headless, WebGL through SwiftShader, the site served from 127.0.0.1 with its
+precompressed files. Against the floor (web/floor.cpp: a bare Qt window moving
+a 200 x 200 picture every 100 ms, built the same way) where a floor makes sense.
+
+- size: kenmei.wasm as built, gzip and brotli;
+- first frame: from navigation to the map's yellow on the screen, with an
+  empty cache (a new browser profile each time), median of 5; and to the
+  moment the page shows the canvas (the program is running);
+- ticks: 100 ticks of the question's clock, timed by the program itself
+  (probe.html?ticks=1), against 10.00 s;
+- CPU: what every process of the browser spends in 10 s of play, against the
+  floor's 10 s.
+
+Usage: web_bench.py BUILD_WEB_DIR [--runs N]"""
+import os
+import re
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "web"))
+import browser  # noqa: E402
+
+MAP_PROBE = (150, 150, 40, 40)  # inside the country's yellow, in the game's coordinates
+
+
+def game_origin(b):
+    return b.evaluate("(() => { const s = document.getElementById('status');"
+                      " if (!s.classList.contains('hidden')) return null;"
+                      " const r = document.getElementById('game').getBoundingClientRect();"
+                      " return [r.x, r.y, performance.now()]; })()")
+
+
+def first_frame(base, page="index.html"):
+    """Seconds from navigation to the canvas shown, and to the map's yellow seen."""
+    with browser.Browser(1000, 720) as b:
+        b.navigate("about:blank")
+        start = time.monotonic()
+        b.navigate(f"{base}/{page}")
+        shown = None
+        deadline = start + 30
+        while time.monotonic() < deadline:
+            origin = game_origin(b)
+            if origin:
+                if shown is None:
+                    shown = origin[2] / 1000
+                x, y = origin[0] + MAP_PROBE[0], origin[1] + MAP_PROBE[1]
+                image = b.screenshot((x, y, MAP_PROBE[2], MAP_PROBE[3]))
+                yellow = sum(1 for c in image.getdata() if c[0] > 230 and c[1] > 230 and c[2] < 30)
+                if yellow > MAP_PROBE[2] * MAP_PROBE[3] // 2:
+                    return shown, time.monotonic() - start
+            time.sleep(0.02)
+        raise browser.BrowserError("no first frame in 30 s")
+
+
+def ticks(base, count=100):
+    with browser.Browser(1000, 720) as b:
+        b.navigate(f"{base}/probe.html?ticks=1")
+        deadline = time.monotonic() + 30
+        while not game_origin(b):
+            if time.monotonic() > deadline:
+                raise browser.BrowserError("the probe page did not start")
+            time.sleep(0.1)
+        b.pump(1)
+        b.key("b")
+        times = []
+        deadline = time.monotonic() + count * 0.1 + 20
+        while len(times) <= count and time.monotonic() < deadline:
+            b.pump(0.5)
+            times = [float(m.group(1)) for _, text in b.console
+                     for m in [re.match(r"tick ([0-9.]+)", text)] if m]
+        if len(times) <= count:
+            raise browser.BrowserError(f"only {len(times)} ticks came")
+        return (times[count] - times[0]) / 1000, times
+
+
+def cpu(base, page, start_game):
+    """CPU seconds of the whole browser in 10 s, after the page runs."""
+    with browser.Browser(1000, 720) as b:
+        b.navigate(f"{base}/{page}")
+        deadline = time.monotonic() + 30
+        while not game_origin(b):
+            if time.monotonic() > deadline:
+                raise browser.BrowserError(f"{page} did not start")
+            time.sleep(0.1)
+        if start_game:
+            b.key("b")
+        time.sleep(2)
+        before = browser.process_cpu_seconds(b.process.pid)
+        time.sleep(10)
+        return browser.process_cpu_seconds(b.process.pid) - before
+
+
+def main():
+    build = sys.argv[1]
+    runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
+    site = os.path.join(build, "site")
+    rows = []
+    for name in ("kenmei.wasm", "kenmei.wasm.gz", "kenmei.wasm.br", "kenmei.js.br"):
+        rows.append((f"size of {name}", f"{os.path.getsize(os.path.join(site, name)) / 1e6:.2f} MB"))
+
+    # The site as a player gets it; the probe and the floor from the build folder.
+    site_server = browser.serve(site)
+    server = browser.serve(build)
+    site_base = f"http://127.0.0.1:{site_server.server_address[1]}"
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    frames = [first_frame(site_base) for _ in range(runs)]
+    shown = statistics.median(f[0] for f in frames)
+    seen = statistics.median(f[1] for f in frames)
+    rows.append((f"first frame: canvas shown (median of {runs}, cold)", f"{shown:.2f} s"))
+    rows.append((f"first frame: map on screen (median of {runs}, cold)", f"{seen:.2f} s"))
+    rows.append(("first frame: each run, map on screen",
+                 " ".join(f"{f[1]:.2f}" for f in frames)))
+
+    seconds, _ = ticks(base)
+    rows.append(("100 ticks", f"{seconds:.3f} s ({(seconds / 10 - 1) * 100:+.2f} %)"))
+
+    program = statistics.median(cpu(site_base, "index.html", True) for _ in range(3))
+    floor = statistics.median(cpu(base, "probe.html?program=kenmei_floor", False) for _ in range(3))
+    rows.append(("CPU of 10 s of play, the whole browser (median of 3)", f"{program:.2f} s"))
+    rows.append(("CPU of 10 s of the floor (median of 3)", f"{floor:.2f} s"))
+    rows.append(("play against the floor", f"{program / floor:.2f} x"))
+    server.shutdown()
+    site_server.shutdown()
+
+    width = max(len(r[0]) for r in rows)
+    for name, value in rows:
+        print(f"{name:<{width}}  {value}")
+
+
+if __name__ == "__main__":
+    main()

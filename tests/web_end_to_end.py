@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""The game on its page in headless Chromium, played as a player would, with
+the screen read as pixels:
+
+- the page loads and the game is drawn at its own size (897 x 627 CSS pixels,
+  not stretched), with the map, the red instructions and the 48 names in the
+  bundled faces;
+- B starts a game and the silhouette moves to the right;
+- a wrong answer brings the box over the game, with its caption; the game
+  stands still meanwhile; Enter closes it and the answers field changes;
+- a question left alone runs out its 30 s and brings the box; Escape closes it;
+- X ends the game and brings the page back to its start state, and the page
+  still answers (B starts a new game);
+- an error in a handler (the probe program's fault) shows the error box, and
+  the page goes on after it;
+- nothing on the page's console is an error, and no exception escapes.
+
+Usage: web_end_to_end.py BUILD_WEB_DIR [--shots DIR]"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "web"))
+import browser  # noqa: E402
+
+WIDTH, HEIGHT = 897, 627  # the game's own size, CSS pixels
+LIST_TOP, PANEL_TOP = 413, 581  # where the choice list and the bottom bar begin
+ATARI = (222, PANEL_TOP + 10, 115, 25)  # the answers field
+BACK = (422, 0, WIDTH - 422, LIST_TOP)  # the instructions
+MAP = (0, 0, 422, LIST_TOP)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def wait_for(what, predicate, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(f"{what}: not within {timeout} s")
+
+
+class Page:
+    def __init__(self, b, shots):
+        self.b = b
+        self.shots = shots
+        self.origin = (0, 0)
+        self.count = 0
+
+    def shot(self, name=None):
+        """The game as shown now, in its own coordinates."""
+        x, y = self.origin
+        image = self.b.screenshot((x, y, WIDTH, HEIGHT))
+        if self.shots and name:
+            self.count += 1
+            image.save(os.path.join(self.shots, f"{self.count:02d}-{name}.png"))
+        return image
+
+    def click(self, x, y):
+        self.b.click(self.origin[0] + x, self.origin[1] + y)
+
+    def game_rect(self):
+        return self.b.evaluate(
+            "(() => { const r = document.getElementById('game').getBoundingClientRect();"
+            " const c = document.getElementById('screen');"
+            " return [r.x, r.y, r.width, r.height, c.width, c.height,"
+            " document.getElementById('status').classList.contains('hidden')]; })()")
+
+
+def pixels(image, rect, test):
+    x0, y0, w, h = rect
+    data = image.load()
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(data[x, y]))
+
+
+def near(colour, target, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
+
+
+def black(c):
+    return max(c) < 50
+
+
+def silhouette_box(image):
+    """The bounding box of the black pixels above the choice list."""
+    data = image.load()
+    xs, ys = [], []
+    for y in range(0, LIST_TOP, 2):
+        for x in range(0, WIDTH, 2):
+            if black(data[x, y]):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 50:
+        return None
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def box_rect(image):
+    """The message box over the game: the box's light face, where the upper
+    part of the game has none."""
+    data = image.load()
+    xs, ys = [], []
+    for y in range(0, PANEL_TOP - 10, 2):
+        for x in range(0, WIDTH, 2):
+            r, g, b = data[x, y]
+            if min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 20:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 400:
+        return None
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def region(image, rect):
+    x0, y0, w, h = rect
+    return image.crop((x0, y0, x0 + w, y0 + h)).tobytes()
+
+
+def main():
+    build = sys.argv[1]
+    shots = None
+    if "--shots" in sys.argv:
+        shots = sys.argv[sys.argv.index("--shots") + 1]
+        os.makedirs(shots, exist_ok=True)
+    server = browser.serve(build)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        with browser.Browser(1000, 720) as b:
+            page = Page(b, shots)
+            play(page, base)
+            faults(page, base)
+            b.pump(0.5)
+            check(not b.errors, "no error on the page's console: " + "; ".join(b.errors))
+    except (Failure, browser.BrowserError) as failure:
+        print("FAIL:", failure, flush=True)
+        return 1
+    finally:
+        server.shutdown()
+    print("PASS", flush=True)
+    return 0
+
+
+def load(page, url):
+    b = page.b
+    b.navigate(url)
+    rect = wait_for("the game shown", lambda: (lambda r: r if r and r[6] else None)(
+        page.game_rect()), 60)
+    page.origin = (rect[0], rect[1])
+    check(rect[2:4] == [WIDTH, HEIGHT], f"the game at its own size on the page: {rect[2:4]}")
+    check(rect[0] > 0 and rect[1] > 0, "the game centred on the page, with ground around it")
+    # The first frame: the map drawn in yellow.
+    wait_for("the first frame", lambda: pixels(page.shot(), MAP, lambda c: near(c, (255, 255, 0)))
+             > 20000, 30)
+    return rect
+
+
+def play(page, base):
+    b = page.b
+    rect = load(page, base + "/index.html")
+    image = page.shot("start")
+    # Not stretched: the window's parts stand where the layout puts them.
+    check(near(image.getpixel((WIDTH - 5, LIST_TOP - 5)), (0, 255, 255)),
+          "aqua ground just above the choice list")
+    check(near(image.getpixel((WIDTH - 5, LIST_TOP + 5)), (0, 255, 0), 40),
+          "the choice list's green starts at its row")
+    check(not near(image.getpixel((WIDTH - 5, PANEL_TOP + 5)), (0, 255, 0), 40),
+          "the bottom bar starts at its row")
+    check(rect[4] >= WIDTH and rect[5] >= HEIGHT, f"the canvas drawn at least at CSS size: {rect[4:6]}")
+    red = pixels(image, BACK, lambda c: c[0] > 180 and c[1] < 90 and c[2] < 90)
+    check(red > 3000, f"the red instructions drawn ({red} red pixels)")
+    names = pixels(image, (0, LIST_TOP + 14, WIDTH, PANEL_TOP - LIST_TOP - 20), black)
+    check(names > 3000, f"the 48 names drawn on the choice list ({names} dark pixels)")
+    check(silhouette_box(image) is None, "no silhouette before the first game")
+
+    # B starts a game; the silhouette moves to the right.
+    b.key("b")
+    first = wait_for("the silhouette", lambda: silhouette_box(page.shot()), 10)
+    time.sleep(1.5)
+    later = silhouette_box(page.shot("playing"))
+    check(later and later[0] - first[0] >= 16, f"the silhouette moves right: {first} then {later}")
+    atari_before = region(page.shot(), ATARI)
+
+    # A wrong answer (entry 0, the unlabelled one) brings the box; the game stands still.
+    page.click(8 + 8, LIST_TOP + 18 + 12)
+    box = wait_for("the box after a wrong answer", lambda: box_rect(page.shot()), 10)
+    image = page.shot("wrong-answer-box")
+    check(box[0] > 150 and box[2] < WIDTH - 150, f"the box over the game: {box}")
+    title = caption_pixels(image, box)
+    check(title > 30, f"the box's caption drawn ({title} pixels)")
+    still = silhouette_box(image)
+    time.sleep(1)
+    check(silhouette_box(page.shot()) == still, "the silhouette stands still while the box is up")
+    check(region(page.shot(), ATARI) == atari_before, "the answers field unchanged while the box is up")
+    b.key("Enter")
+    wait_for("the box closed by Enter", lambda: box_rect(page.shot()) is None, 10)
+    check(region(page.shot("after-box"), ATARI) != atari_before, "the answers field changed")
+    moving = silhouette_box(page.shot())
+    time.sleep(1)
+    check(silhouette_box(page.shot())[0] > moving[0], "the next question runs")
+
+    # A question left alone runs out its 30 s.
+    start = time.monotonic()
+    wait_for("the box after a time-out", lambda: box_rect(page.shot()), 40)
+    waited = time.monotonic() - start
+    page.shot("time-out-box")
+    check(25 < waited < 35, f"the question ran out its 30 s ({waited:.1f} s after the last)")
+    b.key("Escape")
+    wait_for("the box closed by Escape", lambda: box_rect(page.shot()) is None, 10)
+
+    # X ends the game and brings the page back to its start state.
+    b.key("x")
+    wait_for("the start state after X", lambda: silhouette_box(page.shot()) is None, 10)
+    image = page.shot("after-x")
+    check(pixels(image, MAP, lambda c: near(c, (255, 255, 0))) > 20000, "the map still drawn after X")
+    b.key("b")
+    wait_for("a new game after X", lambda: silhouette_box(page.shot()), 10)
+
+
+def caption_pixels(image, box):
+    """The pixels of the caption in the box's title bar: those unlike the bar's
+    own colour in its middle third (where neither the buttons nor the icon stand)."""
+    x0, y0, x1, _ = box
+    bar = (x0 + (x1 - x0) // 3, max(0, y0 - 30), (x1 - x0) // 3, 30)
+    data = image.load()
+    ground = data[bar[0], bar[1] + 2]
+    return pixels(image, bar, lambda c: not near(c, ground, 60))
+
+
+def faults(page, base):
+    """An error in a handler shows the error box; the page goes on after it."""
+    b = page.b
+    load(page, base + "/probe.html?fault=SetTimerEnabled&at=2")
+    b.key("b")
+    wait_for("the silhouette", lambda: silhouette_box(page.shot()), 10)
+    page.click(8 + 8, LIST_TOP + 18 + 12)  # wrong: the reveal box
+    wait_for("the reveal box", lambda: box_rect(page.shot()), 10)
+    b.key("Enter")
+    # The next question cannot start its timer: the error box comes up.
+    time.sleep(0.5)
+    box = wait_for("the error box", lambda: box_rect(page.shot()), 10)
+    image = page.shot("error-box")
+    x0, y0, x1, y1 = box
+    icon = pixels(image, (x0, y0, x1 - x0, y1 - y0), lambda c: c[0] > 150 and c[1] < 90 and c[2] < 90)
+    check(icon > 50, f"the error box, with its stop icon ({icon} red pixels)")
+    b.key("Enter")
+    wait_for("the error box closed", lambda: box_rect(page.shot()) is None, 10)
+    # The page goes on: the question is posed and a choice still judges it.
+    page.click(8 + 8, LIST_TOP + 18 + 12)
+    wait_for("a box after a choice past the error", lambda: box_rect(page.shot()), 10)
+    check(True, "the page goes on after the error box")
+    b.key("Enter")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
