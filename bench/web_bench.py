@@ -28,7 +28,7 @@ MAP_PROBE = (150, 150, 40, 40)  # inside the country's yellow, in the game's coo
 
 def game_origin(b):
     return b.evaluate("(() => { const s = document.getElementById('status');"
-                      " if (!s.classList.contains('hidden')) return null;"
+                      " if (!s || !s.classList.contains('hidden')) return null;"
                       " const r = document.getElementById('game').getBoundingClientRect();"
                       " return [r.x, r.y, performance.now()]; })()")
 

@@ -144,18 +144,18 @@ class TestBrowserRules : public QObject {
             QVERIFY(!form->Game().Playing());
             QCOMPARE(int(form->Game().QuestionCount()), 0);
             QVERIFY(form->ButtonBegin()->isEnabled());
-            QCOMPARE(form->LabelAtari()->Caption(), QString::fromUtf8(kenmei::texts::kAtariCaption));
+            QCOMPARE(form->LabelAtari()->Caption(),
+                     QString::fromUtf8(kenmei::texts::kAtariCaption));
             QCOMPARE(form->RadioGroupKenmei()->ItemIndex(), -1);
             QTest::mouseClick(form->ButtonBegin(), Qt::LeftButton);
             QVERIFY(form->Game().Playing());
             checked = true;
             QCoreApplication::exit(0);
         };
-        const int code = kenmei::RunProgram(
-            TestAtlas, TestMap, [&](kenmei::TFormMain& form) {
-                windows.emplace_back(&form);
-                QTimer::singleShot(0, &form, step);
-            });
+        const int code = kenmei::RunProgram(TestAtlas, TestMap, [&](kenmei::TFormMain& form) {
+            windows.emplace_back(&form);
+            QTimer::singleShot(0, &form, step);
+        });
         QApplication::setQuitOnLastWindowClosed(quitOnClose);
         for (auto& window : windows) {
             delete window.data();

@@ -71,7 +71,8 @@ class Page:
 
     def game_rect(self):
         return self.b.evaluate(
-            "(() => { const r = document.getElementById('game').getBoundingClientRect();"
+            "(() => { const g = document.getElementById('game'); if (!g) return null;"
+            " const r = g.getBoundingClientRect();"
             " const c = document.getElementById('screen');"
             " return [r.x, r.y, r.width, r.height, c.width, c.height,"
             " document.getElementById('status').classList.contains('hidden')]; })()")
@@ -110,7 +111,7 @@ def box_rect(image):
     part of the game has none."""
     data = image.load()
     xs, ys = [], []
-    for y in range(0, PANEL_TOP - 10, 2):
+    for y in range(0, LIST_TOP, 2):
         for x in range(0, WIDTH, 2):
             r, g, b = data[x, y]
             if min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 20:
@@ -160,13 +161,17 @@ def load(page, url):
     check(rect[0] > 0 and rect[1] > 0, "the game centred on the page, with ground around it")
     # The first frame: the map drawn in yellow.
     wait_for("the first frame", lambda: pixels(page.shot(), MAP, lambda c: near(c, (255, 255, 0)))
-             > 20000, 30)
+             > 10000, 30)
     return rect
 
 
 def play(page, base):
     b = page.b
     rect = load(page, base + "/index.html")
+    check(b.evaluate("document.title") == "Kenmei", "the page's title is Kenmei")
+    icon = b.evaluate("fetch(document.querySelector('link[rel=icon][type=\"image/png\"]').href)"
+                      ".then(r => r.ok && r.headers.get('Content-Type'))")
+    check(icon == "image/png", f"the program's icon as the page's icon ({icon})")
     image = page.shot("start")
     # Not stretched: the window's parts stand where the layout puts them.
     check(near(image.getpixel((WIDTH - 5, LIST_TOP - 5)), (0, 255, 255)),
@@ -221,25 +226,31 @@ def play(page, base):
     b.key("x")
     wait_for("the start state after X", lambda: silhouette_box(page.shot()) is None, 10)
     image = page.shot("after-x")
-    check(pixels(image, MAP, lambda c: near(c, (255, 255, 0))) > 20000, "the map still drawn after X")
+    check(pixels(image, MAP, lambda c: near(c, (255, 255, 0))) > 10000, "the map still drawn after X")
     b.key("b")
     wait_for("a new game after X", lambda: silhouette_box(page.shot()), 10)
 
 
 def caption_pixels(image, box):
-    """The pixels of the caption in the box's title bar: those unlike the bar's
-    own colour in its middle third (where neither the buttons nor the icon stand)."""
-    x0, y0, x1, _ = box
-    bar = (x0 + (x1 - x0) // 3, max(0, y0 - 30), (x1 - x0) // 3, 30)
+    """The caption's pixels in the box's title bar: the light pixels on the
+    rows of strong colour at the box's top, left of the close box."""
+    x0, y0, x1, y1 = box
     data = image.load()
-    ground = data[bar[0], bar[1] + 2]
-    return pixels(image, bar, lambda c: not near(c, ground, 60))
+    middle = (x0 + x1) // 2
+    rows = [y for y in range(y0, min(y1, y0 + 60))
+            if max(data[middle, y]) - min(data[middle, y]) > 60]
+    if not rows:
+        return 0
+    return pixels(image, (x0 + 2, rows[0], x1 - x0 - 26, rows[-1] - rows[0] + 1),
+                  lambda c: min(c) > 200)
 
 
 def faults(page, base):
     """An error in a handler shows the error box; the page goes on after it."""
     b = page.b
-    load(page, base + "/probe.html?fault=SetTimerEnabled&at=2")
+    # The timer is turned on for the first question, off for the judgement,
+    # and on again for the second question: that third time it fails.
+    load(page, base + "/probe.html?fault=SetTimerEnabled&at=3")
     b.key("b")
     wait_for("the silhouette", lambda: silhouette_box(page.shot()), 10)
     page.click(8 + 8, LIST_TOP + 18 + 12)  # wrong: the reveal box

@@ -37,6 +37,16 @@ struct WindowRules {
     bool quitEndsProgram = true;
 };
 
+// Where the program is built for the browser, its main returns while the
+// program goes on: the message loop runs from the page's callbacks, and the
+// stack that main ran on is not kept. What the running program uses must not
+// live there.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kMainReturnsWhileRunning = true;
+#else
+inline constexpr bool kMainReturnsWhileRunning = false;
+#endif
+
 // The rules of the platform plugin called `platform` ("xcb", "wayland",
 // "windows", "cocoa", "wasm", "offscreen", ...).
 WindowRules WindowRulesFor(QStringView platform);

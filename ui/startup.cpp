@@ -81,8 +81,14 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
 
 int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow) {
     static char fallbackName[] = "kenmei";
-    int qtArgc = 1;
-    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    // Qt keeps the count and the list it is given for as long as it runs.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    if constexpr (kMainReturnsWhileRunning) {
+        // The application object lives on with the page.
+        new TApplication(qtArgc, qtArgv);
+        return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
+    }
     TApplication app(qtArgc, qtArgv);
     return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
 }

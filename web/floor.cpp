@@ -10,8 +10,11 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
+    // As in the program: main returns while the page goes on, and its stack
+    // is not kept, so what runs lives elsewhere.
+    static int count = argc;
+    new QApplication(count, argv);
+    auto& window = *new QWidget;
     window.setAutoFillBackground(true);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(0, 255, 255));
@@ -20,14 +23,14 @@ int main(int argc, char** argv) {
     QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter(&picture).fillRect(40, 40, 120, 120, Qt::black);
-    QLabel view(&window);
-    view.setPixmap(QPixmap::fromImage(picture));
-    view.setGeometry(0, 20, 200, 200);
+    auto* view = new QLabel(&window);
+    view->setPixmap(QPixmap::fromImage(picture));
+    view->setGeometry(0, 20, 200, 200);
 
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &view,
-                     [&view] { view.move((view.x() + 2) % 600, view.y()); });
-    timer.start(100);
+    auto* timer = new QTimer(&window);
+    QObject::connect(timer, &QTimer::timeout, view,
+                     [view] { view->move((view->x() + 2) % 600, view->y()); });
+    timer->start(100);
     window.show();
     return QApplication::exec();
 }

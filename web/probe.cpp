@@ -1,6 +1,6 @@
 // The program as the browser tests and benchmarks drive it: the real program,
 // with what they ask for in its environment (probe.html passes the page's
-// query string):
+// query string, its names in capitals):
 //   fault=NAME&at=N   the N-th time (1 when not given) the window runs the
 //                     handler or operation NAME, it throws the timer's error,
 //                     as a platform call inside that handler would;
@@ -26,9 +26,9 @@ std::string Setting(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string fault = Setting("fault");
-    const int at = Setting("at").empty() ? 1 : std::atoi(Setting("at").c_str());
-    const bool ticks = Setting("ticks") == "1";
+    const std::string fault = Setting("FAULT");
+    const int at = Setting("AT").empty() ? 1 : std::atoi(Setting("AT").c_str());
+    const bool ticks = Setting("TICKS") == "1";
     return kenmei::ProgramMain(argc, argv, [=](kenmei::TFormMain& form) {
         form.FaultHook = [fault, at, ticks, seen = 0](std::string_view name) mutable {
             if (ticks && name == "TimerTenTimer") {
