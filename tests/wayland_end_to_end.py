@@ -28,6 +28,8 @@ xdotool or xwd is missing.
 
 import glob
 import os
+import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -67,9 +69,55 @@ def xdo(display, *args):
         raise Failure("xdotool %s failed: %s" % (" ".join(args), done.stderr.decode()))
 
 
+def claim_x_display(work):
+    """An X display number of the test's own for a compositor's XWayland,
+    with its lock file and its two listening sockets (the file and the
+    abstract one), as an X server makes them. Returns the number and the
+    sockets; the lock file and the socket file go when the test ends."""
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    for number in range(200, 400):
+        lock = "/tmp/.X%d-lock" % number
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        os.write(fd, b"%10d\n" % os.getpid())
+        os.close(fd)
+        path = "/tmp/.X11-unix/X%d" % number
+        sockets = []
+        try:
+            for address in (path, "\0" + path):
+                sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sock.bind(address)
+                sock.listen(16)
+                sock.set_inheritable(True)
+                sockets.append(sock)
+        except OSError:
+            for sock in sockets:
+                sock.close()
+            os.unlink(lock)
+            continue
+        with open(os.path.join(work, "x-display-files"), "w") as f:
+            f.write("%s\n%s\n" % (lock, path))
+        return number, sockets
+    raise Failure("no free X display number for XWayland")
+
+
+def release_x_display(work):
+    try:
+        with open(os.path.join(work, "x-display-files")) as f:
+            for name in f.read().split():
+                try:
+                    os.unlink(name)
+                except OSError:
+                    pass
+    except OSError:
+        pass
+
+
 class Compositor:
     """A Wayland compositor nested in an Xvfb of the test's own, with an X
-    server (XWayland) for X11 programs: weston, or GNOME's mutter."""
+    server (XWayland) for X11 programs: weston, KDE's KWin or GNOME's mutter."""
 
     def __init__(self, procs, work, kind):
         self.procs = procs
@@ -81,6 +129,8 @@ class Compositor:
         self.socket = "kenmei-wayland-0"
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
         env.pop("WAYLAND_DISPLAY", None)
+        pass_fds = ()
+        said = None
         if kind == "weston":
             ini = os.path.join(work, "weston.ini")
             with open(ini, "w") as f:
@@ -89,17 +139,55 @@ class Compositor:
                     "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1],
                     "--socket=" + self.socket, "--xwayland"]
             said = "xserver listening on display"
+        elif kind == "kwin":
+            # The package gives kwin_wayland the capability to raise its own
+            # limits, which a container refuses to exec: a copy runs without.
+            kwin = os.path.join(work, "kwin_wayland")
+            shutil.copy(find_tool("kwin_wayland"), kwin)
+            # Its XWayland on sockets of the test's own, else it takes :0.
+            number, sockets = claim_x_display(work)
+            self.xwayland = ":%d" % number
+            self.xauthority = os.path.join(work, "xwayland.xauth")
+            open(self.xauthority, "wb").close()
+            subprocess.run(["xauth", "-q", "-f", self.xauthority, "add", self.xwayland, ".",
+                            subprocess.run(["mcookie"], capture_output=True, text=True,
+                                           check=True).stdout.strip()], check=True)
+            pass_fds = tuple(sock.fileno() for sock in sockets)
+            # Its settings and caches in the test's folder; painted with
+            # QPainter, no GPU needed.
+            for folder in ("config", "data", "cache"):
+                os.mkdir(os.path.join(work, folder))
+            env.update(KWIN_COMPOSE="Q", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                       XDG_DATA_HOME=os.path.join(work, "data"),
+                       XDG_CACHE_HOME=os.path.join(work, "cache"))
+            for name in ("QT_QPA_PLATFORM", "XAUTHORITY"):
+                env.pop(name, None)
+            argv = ["dbus-run-session", "--", kwin, "--x11-display", self.display,
+                    "--width", str(SCREEN[0]), "--height", str(SCREEN[1]),
+                    "--socket", self.socket, "--no-lockscreen", "--xwayland",
+                    "--xwayland-display", self.xwayland,
+                    "--xwayland-xauthority", self.xauthority]
+            for fd in pass_fds:
+                argv += ["--xwayland-fd", str(fd)]
         else:
             # A session bus of its own, which mutter needs.
             env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN
             argv = ["dbus-run-session", "--", "mutter", "--wayland", "--nested",
                     "--wayland-display=" + self.socket]
             said = "Using public X11 display"
-        self.server = procs.start(kind, argv, env=env)
+        self.server = procs.start(kind, argv, env=env, pass_fds=pass_fds)
+        if kind == "kwin":
+            for sock in sockets:
+                sock.close()
 
         def ready():
             if not os.path.exists(os.path.join(self.runtime, self.socket)):
                 return None
+            if said is None:
+                done = subprocess.run(["xdpyinfo", "-display", self.xwayland],
+                                      env=dict(os.environ, XAUTHORITY=self.xauthority),
+                                      capture_output=True, timeout=60)
+                return self.xwayland if done.returncode == 0 else None
             for line in procs.log(kind, 100000).splitlines():
                 if said in line:
                     return line.split(said, 1)[1].split()[0].strip(",")
@@ -107,10 +195,12 @@ class Compositor:
 
         self.xwayland = poll("%s and its X server" % kind, 60, ready, step=0.1,
                              alive=self.server)
-        # The compositor has drawn its first frame over the screen.
-        poll("%s's first frame" % kind, 30,
-             lambda: Shot(self.display).rgb(SCREEN[0] // 2, 4) != (0, 0, 0),
-             step=0.2, alive=self.server)
+        # The compositor has drawn its first frame over the screen (KWin's
+        # own ground is black).
+        if kind != "kwin":
+            poll("%s's first frame" % kind, 30,
+                 lambda: Shot(self.display).rgb(SCREEN[0] // 2, 4) != (0, 0, 0),
+                 step=0.2, alive=self.server)
         note("%s on %s: Wayland socket %s, XWayland on %s" %
              (kind, self.display, self.socket, self.xwayland))
 
@@ -127,10 +217,13 @@ class Compositor:
                        XDG_SESSION_TYPE="wayland")
         else:
             env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
-            # mutter lets X11 programs in with the cookie it wrote.
+            # mutter lets X11 programs in with the cookie it wrote, KWin with
+            # the one the test gave it.
             cookies = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
             if cookies:
                 env["XAUTHORITY"] = cookies[0]
+            elif self.kind == "kwin":
+                env["XAUTHORITY"] = self.xauthority
         return env
 
     def shot(self):
@@ -300,8 +393,14 @@ def play(comp, procs, program, platform):
     if kept < 0.95:
         raise Failure("a click on the main window took %.0f %% of the box's pixels away: it"
                       " was hidden" % (100 * (1 - kept)))
-    if before.differing(after, window.client):
-        raise Failure("the game went on while the box was up")
+    # The box's own frame and title bar may change as the compositor moves the
+    # activation about (KWin under XWayland): what counts is the window.
+    around_box = (box[0] - 8, box[1] - 48, box[2] + 16, box[3] + 56)
+    changed = [p for p in before.differing(after, window.client)
+               if not inside(p[0], p[1], around_box)]
+    if changed:
+        raise Failure("the game went on while the box was up: %d pixels changed within %s"
+                      % (len(changed), bounds(changed)))
     if process.poll() is not None:
         raise Failure("the program ended on a click on the main window")
     frame = window.frame
@@ -365,28 +464,35 @@ def no_compositor(comp, procs, program):
 def main():
     args = sys.argv[1:]
     kind = "weston"
-    if args[:1] == ["--mutter"]:
-        kind, args = "mutter", args[1:]
+    if args[:1] in (["--kwin"], ["--mutter"]):
+        kind, args = args[0][2:], args[1:]
     if not args:
-        print("usage: wayland_end_to_end.py [--mutter] PROGRAM [wayland|xcb ...]",
+        print("usage: wayland_end_to_end.py [--kwin|--mutter] PROGRAM [wayland|xcb ...]",
               file=sys.stderr)
         return 2
     program = os.path.abspath(args[0])
     platforms = args[1:] or ["wayland", "xcb"]
+    server, package = {"weston": ("weston", "weston"), "kwin": ("kwin_wayland", "kwin-wayland"),
+                       "mutter": ("mutter", "mutter")}[kind]
     for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps"),
-                          (kind, kind), ("Xwayland", "xwayland")):
+                          (server, package), ("Xwayland", "xwayland"),
+                          ("dbus-run-session", "dbus"), ("xauth", "xauth"),
+                          ("xdpyinfo", "x11-utils")):
         if not find_tool(tool):
             skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
     if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"):
         skip("Qt's wayland platform plugin is not installed (Debian package qt6-wayland)")
 
     def body(work, procs):
-        comp = Compositor(procs, work, kind)
-        failure_screen.append(comp.display)
-        if platforms == ["wayland", "xcb"]:
-            no_compositor(comp, procs, program)
-        for platform in platforms:
-            play(comp, procs, program, platform)
+        try:
+            comp = Compositor(procs, work, kind)
+            failure_screen.append(comp.display)
+            if platforms == ["wayland", "xcb"]:
+                no_compositor(comp, procs, program)
+            for platform in platforms:
+                play(comp, procs, program, platform)
+        finally:
+            release_x_display(work)
 
     def on_failure(procs):
         keep = os.environ.get("KENMEI_TEST_KEEP")
