@@ -266,9 +266,9 @@ class TestDesktop : public QObject {
         QTest::addColumn<bool>("idle");
         const QString leave = QStringLiteral(
             "virtual void QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave("
-            "wl_surface*) Got leave event for surface %1 with focusing surface 0x55d0c1a0e6f0");
+            "wl_surface*) Got leave event for surface %1 focused surface 0x55db326e8160");
         const QString textInput = QStringLiteral("qt.qpa.wayland.textinput");
-        QTest::newRow("a box's surface left after it is gone (Qt 6.8)")
+        QTest::newRow("a box's surface left after it is gone (Qt 6.8, mutter 48)")
             << textInput << leave.arg(QStringLiteral("0x0")) << true;
         QTest::newRow("another surface left")
             << textInput << leave.arg(QStringLiteral("0x55d0c1b00a10")) << false;
