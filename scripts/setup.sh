@@ -37,9 +37,11 @@ test=(
     # The real program in a real X server, with and without a window manager
     # (x11-apps for xwd, qt6ct for a dark desktop palette).
     xvfb xdotool x11-utils x11-apps openbox qt6ct strace
-    # A Wayland compositor nested in Xvfb, its X server for X11 programs,
-    # and Qt's wayland platform.
-    weston xwayland qt6-wayland
+    # The Wayland compositors of the desktops nested in Xvfb (weston, KDE
+    # Plasma's KWin with its Breeze title bars, GNOME's mutter), their X
+    # server for X11 programs, and Qt's wayland platform; xauth for the
+    # cookie of KWin's XWayland.
+    weston kwin-wayland kwin-style-breeze mutter xwayland qt6-wayland xauth
     # What a screen reader sees: a D-Bus session, the accessibility bus and
     # registry, an AT-SPI client, and Qt's private headers to switch Qt's
     # accessibility on in the offscreen tests.

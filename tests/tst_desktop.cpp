@@ -184,12 +184,13 @@ class TestDesktop : public QObject {
         QTest::addColumn<bool>("frameLate");
         QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("drawsTitleBars");
-        QTest::newRow("X11") << "xcb" << true << true << true << false;
-        QTest::newRow("Wayland") << "wayland" << false << false << false << true;
-        QTest::newRow("Wayland, EGL") << "wayland-egl" << false << false << false << true;
-        QTest::newRow("Windows") << "windows" << true << false << true << false;
-        QTest::newRow("macOS") << "cocoa" << true << false << true << false;
-        QTest::newRow("offscreen") << "offscreen" << true << false << true << false;
+        QTest::addColumn<bool>("reclaimsKeyboard");
+        QTest::newRow("X11") << "xcb" << true << true << true << false << false;
+        QTest::newRow("Wayland") << "wayland" << false << false << false << true << true;
+        QTest::newRow("Wayland, EGL") << "wayland-egl" << false << false << false << true << true;
+        QTest::newRow("Windows") << "windows" << true << false << true << false << false;
+        QTest::newRow("macOS") << "cocoa" << true << false << true << false << false;
+        QTest::newRow("offscreen") << "offscreen" << true << false << true << false << false;
     }
     void windowRules() {
         QFETCH(QString, platform);
@@ -197,11 +198,103 @@ class TestDesktop : public QObject {
         QFETCH(bool, frameLate);
         QFETCH(bool, asks);
         QFETCH(bool, drawsTitleBars);
+        QFETCH(bool, reclaimsKeyboard);
         const kenmei::WindowRules rules = kenmei::WindowRulesFor(platform);
         QCOMPARE(rules.placesWindows, places);
         QCOMPARE(rules.frameComesLate, frameLate);
         QCOMPARE(rules.asksForActivation, asks);
         QCOMPARE(rules.toolkitDrawsTitleBars, drawsTitleBars);
+        QCOMPARE(rules.boxReclaimsKeyboard, reclaimsKeyboard);
+    }
+
+    // The keyboard goes to the window under a box, as a compositor that is
+    // not told the box is modal hands it to whatever is clicked. Where the
+    // platform may do that, the box takes the keyboard back and Enter closes
+    // it; elsewhere nothing asks for it, and the keys stay blocked.
+    void keyboardBackToTheBox_data() {
+        QTest::addColumn<bool>("reclaims");
+        QTest::newRow("the box takes it back") << true;
+        QTest::newRow("nothing takes it back") << false;
+    }
+    void keyboardBackToTheBox() {
+        QFETCH(bool, reclaims);
+        const kenmei::WindowRules original = kenmei::Platform();
+        kenmei::WindowRules rules = original;
+        rules.boxReclaimsKeyboard = reclaims;
+        kenmei::OverridePlatform(rules);
+        {
+            WindowFixture f;
+            QPointer<QMessageBox> box;
+            QWindow* focusAfterClick = nullptr;
+            bool closedByEnter = false;
+            QTimer poll;
+            poll.setInterval(5);
+            int step = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (step == 0) {
+                    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box || !box->isVisible()) {
+                        return;
+                    }
+                    QVERIFY(QTest::qWaitForWindowActive(box));
+                    // The compositor gives the keyboard to the clicked window.
+                    f.form->windowHandle()->requestActivate();
+                    ++step;
+                } else if (step == 1) {
+                    focusAfterClick = QGuiApplication::focusWindow();
+                    QTest::keyClick(focusAfterClick, Qt::Key_Return);
+                    closedByEnter = !box->isVisible();
+                    box->close();
+                    ++step;
+                }
+            });
+            poll.start();
+            kenmei::ShowRevealBox(QStringLiteral("01 北 海 道 でした"));
+            poll.stop();
+            QVERIFY(focusAfterClick);
+            QCOMPARE(focusAfterClick == f.form->windowHandle(), !reclaims);
+            QCOMPARE(closedByEnter, reclaims);
+        }
+        kenmei::OverridePlatform(original);
+    }
+
+    // Of the platform's messages, only the one that says nothing to the player
+    // is left off standard error.
+    void idlePlatformMessages_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("idle");
+        const QString leave = QStringLiteral(
+            "virtual void QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave("
+            "wl_surface*) Got leave event for surface %1 focused surface 0x55db326e8160");
+        const QString textInput = QStringLiteral("qt.qpa.wayland.textinput");
+        QTest::newRow("a box's surface left after it is gone (Qt 6.8, mutter 48)")
+            << textInput << leave.arg(QStringLiteral("0x0")) << true;
+        QTest::newRow("another surface left")
+            << textInput << leave.arg(QStringLiteral("0x55d0c1b00a10")) << false;
+        QTest::newRow("entered without leaving")
+            << textInput
+            << QStringLiteral(
+                   "virtual void QtWaylandClient::QWaylandTextInputv3::"
+                   "zwp_text_input_v3_enter(wl_surface*) Got enter event without "
+                   "leaving a surface  0x55d0c1a0e6f0")
+            << false;
+        QTest::newRow("the same words in another category")
+            << QStringLiteral("qt.qpa.wayland") << leave.arg(QStringLiteral("0x0")) << false;
+        QTest::newRow("no category") << QString() << leave.arg(QStringLiteral("0x0")) << false;
+        QTest::newRow("the compositor is gone")
+            << QStringLiteral("qt.qpa.wayland")
+            << QStringLiteral("The Wayland connection broke. Did the Wayland compositor die?")
+            << false;
+    }
+    void idlePlatformMessages() {
+        QFETCH(QString, category);
+        QFETCH(QString, text);
+        QFETCH(bool, idle);
+        const QByteArray name = category.toLatin1();
+        QCOMPARE(
+            kenmei::IsIdlePlatformMessage(category.isEmpty() ? nullptr : name.constData(), text),
+            idle);
     }
 
     // The frame that a window manager draws, from what it reports.

@@ -1,33 +1,42 @@
 #!/usr/bin/python3
 """The real program under a Wayland compositor, natively and through XWayland.
 
-Starts, each of its own: an X server (Xvfb) and in it weston with its X11
-backend, its software renderer and its X window manager for XWayland. Then it
-drives weston's window from outside with XTest, as a player at the
+Starts, each of its own: an X server (Xvfb) and in it a compositor with its
+X11 backend and software rendering, with XWayland for X11 programs: weston
+(with its X window manager), KDE Plasma's KWin or GNOME's mutter. Then it
+drives the compositor's window from outside with XTest, as a player at the
 compositor's screen would, and reads what the screen shows. For each of
 the two ways of reaching the compositor (Qt's wayland platform, and Qt's xcb
 platform on XWayland):
   - the program starts and its window shows;
   - b starts a game and a whole question plays: the silhouette moves across
     the map until the time runs out and the reveal box comes up;
-  - a wrong answer brings up the box; a click on the main window while the
-    box is up leaves the box where it was, on top, and the game frozen;
-  - Enter closes the box and the game goes on; Enter and Space then change
+  - then two wrong answers bring up the box;
+  - for each of the three boxes, a click on the main window beside it leaves
+    the box where it was, on top, and the game frozen; the keyboard stays
+    with the box: Escape, Space and Enter in turn close it;
+  - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
   - in a second run, Alt+X quits with exit code 0;
   - nothing is written on standard error in normal play.
 And with no compositor behind WAYLAND_DISPLAY, the program ends with exit code
 1 and one line on standard error.
 
-Usage: wayland_end_to_end.py [--mutter] PROGRAM [wayland|xcb ...]
-  --mutter: under GNOME's compositor (Debian package mutter) instead of weston
+Usage: wayland_end_to_end.py [--kwin|--mutter] [--instant-clicks] PROGRAM [wayland|xcb ...]
+  --kwin: under KDE Plasma's compositor (Debian package kwin-wayland)
+  --mutter: under GNOME's compositor (Debian package mutter), in a mount and
+      network namespace of its own (unshare)
+  --instant-clicks: every click released at once, as no hand clicks (the
+      test itself holds the button down for 100 ms, as a hand does)
   wayland, xcb: the platforms to play on (both, by default)
-Exit status 77 (skipped) where weston, Xwayland, Qt's wayland plugin, Xvfb,
-xdotool or xwd is missing.
+Exit status 77 (skipped) where the compositor, Xwayland, Qt's wayland plugin,
+Xvfb, xdotool, xwd, xauth or xdpyinfo is missing.
 """
 
 import glob
 import os
+import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -67,20 +76,69 @@ def xdo(display, *args):
         raise Failure("xdotool %s failed: %s" % (" ".join(args), done.stderr.decode()))
 
 
+def claim_x_display(work):
+    """An X display number of the test's own for a compositor's XWayland,
+    with its lock file and its two listening sockets (the file and the
+    abstract one), as an X server makes them. Returns the number and the
+    sockets; the lock file and the socket file go when the test ends."""
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    for number in range(200, 400):
+        lock = "/tmp/.X%d-lock" % number
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        os.write(fd, b"%10d\n" % os.getpid())
+        os.close(fd)
+        path = "/tmp/.X11-unix/X%d" % number
+        sockets = []
+        try:
+            for address in (path, "\0" + path):
+                sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sock.bind(address)
+                sock.listen(16)
+                sock.set_inheritable(True)
+                sockets.append(sock)
+        except OSError:
+            for sock in sockets:
+                sock.close()
+            os.unlink(lock)
+            continue
+        with open(os.path.join(work, "x-display-files"), "w") as f:
+            f.write("%s\n%s\n" % (lock, path))
+        return number, sockets
+    raise Failure("no free X display number for XWayland")
+
+
+def release_x_display(work):
+    try:
+        with open(os.path.join(work, "x-display-files")) as f:
+            for name in f.read().split():
+                try:
+                    os.unlink(name)
+                except OSError:
+                    pass
+    except OSError:
+        pass
+
+
 class Compositor:
     """A Wayland compositor nested in an Xvfb of the test's own, with an X
-    server (XWayland) for X11 programs: weston, or GNOME's mutter."""
+    server (XWayland) for X11 programs: weston, KDE's KWin or GNOME's mutter."""
 
     def __init__(self, procs, work, kind):
         self.procs = procs
         self.work = work
         self.kind = kind
+        self.instant_clicks = False
         self.display = start_x_server(procs, "%dx%d" % SCREEN)
         self.runtime = os.path.join(work, "run")
         os.mkdir(self.runtime, 0o700)
         self.socket = "kenmei-wayland-0"
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
         env.pop("WAYLAND_DISPLAY", None)
+        pass_fds = ()
+        said = None
         if kind == "weston":
             ini = os.path.join(work, "weston.ini")
             with open(ini, "w") as f:
@@ -89,17 +147,55 @@ class Compositor:
                     "--width=%d" % SCREEN[0], "--height=%d" % SCREEN[1],
                     "--socket=" + self.socket, "--xwayland"]
             said = "xserver listening on display"
+        elif kind == "kwin":
+            # The package gives kwin_wayland the capability to raise its own
+            # limits, which a container refuses to exec: a copy runs without.
+            kwin = os.path.join(work, "kwin_wayland")
+            shutil.copy(find_tool("kwin_wayland"), kwin)
+            # Its XWayland on sockets of the test's own, else it takes :0.
+            number, sockets = claim_x_display(work)
+            self.xwayland = ":%d" % number
+            self.xauthority = os.path.join(work, "xwayland.xauth")
+            open(self.xauthority, "wb").close()
+            subprocess.run(["xauth", "-q", "-f", self.xauthority, "add", self.xwayland, ".",
+                            subprocess.run(["mcookie"], capture_output=True, text=True,
+                                           check=True).stdout.strip()], check=True)
+            pass_fds = tuple(sock.fileno() for sock in sockets)
+            # Its settings and caches in the test's folder; painted with
+            # QPainter, no GPU needed.
+            for folder in ("config", "data", "cache"):
+                os.mkdir(os.path.join(work, folder))
+            env.update(KWIN_COMPOSE="Q", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                       XDG_DATA_HOME=os.path.join(work, "data"),
+                       XDG_CACHE_HOME=os.path.join(work, "cache"))
+            for name in ("QT_QPA_PLATFORM", "XAUTHORITY"):
+                env.pop(name, None)
+            argv = ["dbus-run-session", "--", kwin, "--x11-display", self.display,
+                    "--width", str(SCREEN[0]), "--height", str(SCREEN[1]),
+                    "--socket", self.socket, "--no-lockscreen", "--xwayland",
+                    "--xwayland-display", self.xwayland,
+                    "--xwayland-xauthority", self.xauthority]
+            for fd in pass_fds:
+                argv += ["--xwayland-fd", str(fd)]
         else:
             # A session bus of its own, which mutter needs.
             env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN
             argv = ["dbus-run-session", "--", "mutter", "--wayland", "--nested",
                     "--wayland-display=" + self.socket]
             said = "Using public X11 display"
-        self.server = procs.start(kind, argv, env=env)
+        self.server = procs.start(kind, argv, env=env, pass_fds=pass_fds)
+        if kind == "kwin":
+            for sock in sockets:
+                sock.close()
 
         def ready():
             if not os.path.exists(os.path.join(self.runtime, self.socket)):
                 return None
+            if said is None:
+                done = subprocess.run(["xdpyinfo", "-display", self.xwayland],
+                                      env=dict(os.environ, XAUTHORITY=self.xauthority),
+                                      capture_output=True, timeout=60)
+                return self.xwayland if done.returncode == 0 else None
             for line in procs.log(kind, 100000).splitlines():
                 if said in line:
                     return line.split(said, 1)[1].split()[0].strip(",")
@@ -107,10 +203,12 @@ class Compositor:
 
         self.xwayland = poll("%s and its X server" % kind, 60, ready, step=0.1,
                              alive=self.server)
-        # The compositor has drawn its first frame over the screen.
-        poll("%s's first frame" % kind, 30,
-             lambda: Shot(self.display).rgb(SCREEN[0] // 2, 4) != (0, 0, 0),
-             step=0.2, alive=self.server)
+        # The compositor has drawn its first frame over the screen (KWin's
+        # own ground is black).
+        if kind != "kwin":
+            poll("%s's first frame" % kind, 30,
+                 lambda: Shot(self.display).rgb(SCREEN[0] // 2, 4) != (0, 0, 0),
+                 step=0.2, alive=self.server)
         note("%s on %s: Wayland socket %s, XWayland on %s" %
              (kind, self.display, self.socket, self.xwayland))
 
@@ -127,10 +225,13 @@ class Compositor:
                        XDG_SESSION_TYPE="wayland")
         else:
             env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
-            # mutter lets X11 programs in with the cookie it wrote.
+            # mutter lets X11 programs in with the cookie it wrote, KWin with
+            # the one the test gave it.
             cookies = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))
             if cookies:
                 env["XAUTHORITY"] = cookies[0]
+            elif self.kind == "kwin":
+                env["XAUTHORITY"] = self.xauthority
         return env
 
     def shot(self):
@@ -149,7 +250,8 @@ class Compositor:
         xdo(self.display, "mousemove", str(x), str(y))
         time.sleep(0.2)
         xdo(self.display, "mousedown", "1")
-        time.sleep(0.1)
+        if not self.instant_clicks:
+            time.sleep(0.1)  # a hand holds the button down a while
         xdo(self.display, "mouseup", "1")
         xdo(self.display, "mousemove", "1", "1")
 
@@ -271,49 +373,55 @@ def play(comp, procs, program, platform):
         raise Failure("the silhouette moved %s, not to the right" % lefts)
     note("%s: b started a game; the silhouette moves right: %s" % (platform, lefts))
 
-    # The first question plays until its time runs out.
+    def click_beside(points, what):
+        """A click on the main window beside the box: the box stays on top,
+        the game frozen, and the keyboard stays with the box."""
+        box = bounds(points)
+        spot = window.map_point()
+        if inside(spot[0], spot[1], box):
+            spot = (window.left + window.width - 30, window.top + window.upper_height - 30)
+        before = comp.shot()
+        comp.click(*spot)
+        time.sleep(1.0)  # what the click would change, a compositor shows within this
+        after = comp.shot()
+        after_points = set(box_pixels(after, window))
+        kept = sum(1 for p in points if p in after_points) / float(len(points))
+        if kept < 0.95:
+            raise Failure("%s: a click on the main window took %.0f %% of the box's pixels away:"
+                          " it was hidden" % (what, 100 * (1 - kept)))
+        # The box's own frame and title bar may change as the compositor moves
+        # the activation about (KWin under XWayland): what counts is the window.
+        around_box = (box[0] - 8, box[1] - 48, box[2] + 16, box[3] + 56)
+        changed = [p for p in before.differing(after, window.client)
+                   if not inside(p[0], p[1], around_box)]
+        if changed:
+            raise Failure("%s: the game went on while the box was up: %d pixels changed within %s"
+                          % (what, len(changed), bounds(changed)))
+        if process.poll() is not None:
+            raise Failure("%s: the program ended on a click on the main window" % what)
+        frame = window.frame
+        overlap = (box[0] <= frame[0] + frame[2] and frame[0] <= box[0] + box[2] and
+                   box[1] <= frame[1] + frame[3] and frame[1] <= box[1] + box[3])
+        note("%s: %s: the box at %s (%s the window); a click on the window left it on top"
+             " (%.1f %% unchanged) and the game frozen" %
+             (platform, what, box, "over" if overlap else "beside", 100 * kept))
+
+    # The first question plays until its time runs out; then two wrong
+    # answers (the empty choice is never right), each box well before its
+    # question could time out. Each box is clicked beside, on the window, and
+    # closed by one of its keys, which must still reach it.
     if len(box_pixels(comp.shot(), window)) >= 200:
         raise Failure("a box is up before the question has timed out")
-    box_up("the reveal box after the time-out", 60)
-    note("%s: the question timed out and the reveal box came up" % platform)
-    comp.key("Escape")
-    box_gone("the box to close on Escape")
-
-    # A wrong answer: the empty choice is never right.
-    comp.click(*window.choice(0))
-    # Well before the question could time out.
-    points = box_up("the reveal box after a wrong answer", 10)
-    box = bounds(points)
-    note("%s: a wrong answer brought the box, at %s" % (platform, box))
-
-    # A click on the main window, beside the box: the box stays on top and
-    # the game stays frozen.
-    spot = window.map_point()
-    if inside(spot[0], spot[1], box):
-        spot = (window.left + window.width - 30, window.top + window.upper_height - 30)
-    before = comp.shot()
-    comp.click(*spot)
-    time.sleep(1.0)  # what the click would change, a compositor shows within this
-    after = comp.shot()
-    after_points = set(box_pixels(after, window))
-    kept = sum(1 for p in points if p in after_points) / float(len(points))
-    if kept < 0.95:
-        raise Failure("a click on the main window took %.0f %% of the box's pixels away: it"
-                      " was hidden" % (100 * (1 - kept)))
-    if before.differing(after, window.client):
-        raise Failure("the game went on while the box was up")
-    if process.poll() is not None:
-        raise Failure("the program ended on a click on the main window")
-    frame = window.frame
-    overlap = (box[0] <= frame[0] + frame[2] and frame[0] <= box[0] + box[2] and
-               box[1] <= frame[1] + frame[3] and frame[1] <= box[1] + box[3])
-    note("%s: a click on the main window left the box on top (%.1f %% unchanged; the box %s the"
-         " window) and the game frozen" %
-         (platform, 100 * kept, "overlaps" if overlap else "does not overlap"))
-
-    comp.key("Return")
-    box_gone("the box to close on Enter")
-    note("%s: Enter closed the box" % platform)
+    for what, seconds, key in (("the time-out", 60, "Escape"), ("a wrong answer", 10, "space"),
+                               ("another wrong answer", 10, "Return")):
+        if what != "the time-out":
+            comp.click(*window.choice(0))
+        points = box_up("the reveal box after %s" % what, seconds)
+        click_beside(points, what)
+        comp.key(key)
+        box_gone("%s: the box to close on %s after the click on the window (the keyboard"
+                 " went to the window)" % (what, key))
+        note("%s: %s: %s still reached the box and closed it" % (platform, what, key))
 
     # Nothing holds the focus: Enter and Space change nothing, now and later.
     start = window.view_left(comp.shot())
@@ -365,28 +473,55 @@ def no_compositor(comp, procs, program):
 def main():
     args = sys.argv[1:]
     kind = "weston"
-    if args[:1] == ["--mutter"]:
-        kind, args = "mutter", args[1:]
+    if args[:1] in (["--kwin"], ["--mutter"]):
+        kind, args = args[0][2:], args[1:]
+    instant = args[:1] == ["--instant-clicks"]
+    if instant:
+        args = args[1:]
     if not args:
-        print("usage: wayland_end_to_end.py [--mutter] PROGRAM [wayland|xcb ...]",
-              file=sys.stderr)
+        print("usage: wayland_end_to_end.py [--kwin|--mutter] [--instant-clicks] PROGRAM"
+              " [wayland|xcb ...]", file=sys.stderr)
         return 2
     program = os.path.abspath(args[0])
     platforms = args[1:] or ["wayland", "xcb"]
+    if kind == "mutter" and not os.environ.get("KENMEI_OWN_TMP"):
+        # mutter takes the first X display number from :0 up whose lock file
+        # and sockets are free, and gives up after 50: in a mount and network
+        # namespace of its own, with a /tmp of its own, it meets no other X
+        # server of the machine (abstract sockets belong to the network
+        # namespace). The whole test runs there.
+        unshare = find_tool("unshare")
+        if not unshare:
+            skip("unshare is not installed (Debian package util-linux)")
+        argv = [unshare, "--mount", "--net"]
+        if os.geteuid() != 0:
+            argv.append("--map-root-user")
+        argv += ["--", "sh", "-c", 'mount -t tmpfs -o mode=1777 kenmei-tmp /tmp && exec "$@"',
+                 "sh", sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
+        done = subprocess.run(argv, env=dict(os.environ, KENMEI_OWN_TMP="1"))
+        return done.returncode
+    server, package = {"weston": ("weston", "weston"), "kwin": ("kwin_wayland", "kwin-wayland"),
+                       "mutter": ("mutter", "mutter")}[kind]
     for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("xwd", "x11-apps"),
-                          (kind, kind), ("Xwayland", "xwayland")):
+                          (server, package), ("Xwayland", "xwayland"),
+                          ("dbus-run-session", "dbus"), ("xauth", "xauth"),
+                          ("xdpyinfo", "x11-utils")):
         if not find_tool(tool):
             skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
     if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-*.so"):
         skip("Qt's wayland platform plugin is not installed (Debian package qt6-wayland)")
 
     def body(work, procs):
-        comp = Compositor(procs, work, kind)
-        failure_screen.append(comp.display)
-        if platforms == ["wayland", "xcb"]:
-            no_compositor(comp, procs, program)
-        for platform in platforms:
-            play(comp, procs, program, platform)
+        try:
+            comp = Compositor(procs, work, kind)
+            comp.instant_clicks = instant
+            failure_screen.append(comp.display)
+            if platforms == ["wayland", "xcb"]:
+                no_compositor(comp, procs, program)
+            for platform in platforms:
+                play(comp, procs, program, platform)
+        finally:
+            release_x_display(work)
 
     def on_failure(procs):
         keep = os.environ.get("KENMEI_TEST_KEEP")

@@ -95,12 +95,22 @@ class TMessageBox : public QMessageBox {
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
         Arrange();
+        if (Platform().boxReclaimsKeyboard && !keyboardWatch_) {
+            keyboardWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                                     [this](QWindow* focus) { ReclaimKeyboard(focus); });
+        }
         if (Platform().placesWindows) {
             Centre();
             if (Platform().frameComesLate) {
                 frameWatch_.start(20, this);
             }
         }
+    }
+
+    void hideEvent(QHideEvent* event) override {
+        disconnect(keyboardWatch_);
+        keyboardWatch_ = {};
+        QMessageBox::hideEvent(event);
     }
 
     bool event(QEvent* event) override {
@@ -186,10 +196,20 @@ class TMessageBox : public QMessageBox {
 
     void Centre() { move(CentredPosition()); }
 
+    // The keyboard has gone to another window of the program while the box is
+    // up, one that the box blocks: the box asks for it back at once.
+    void ReclaimKeyboard(QWindow* focus) {
+        QWindow* own = windowHandle();
+        if (focus && own && focus != own && isVisible() && QGuiApplication::modalWindow() == own) {
+            activateWindow();
+        }
+    }
+
     QMargins frameGuess_;
     bool framed_ = false;
     QBasicTimer frameWatch_;
     int frameLooks_ = 0;
+    QMetaObject::Connection keyboardWatch_;
 };
 
 // No icon in the boxes' title bars: an empty picture, made once. On X11
@@ -399,8 +419,28 @@ void StartupMessages::Release() {
 
 }  // namespace detail
 
+namespace {
+
+QtMessageHandler& PassedOnTo() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Qt's messages, less the one of the platform plugin that says nothing.
+void LeaveOffIdleMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!IsIdlePlatformMessage(context.category, text)) {
+        PassedOnTo()(type, context, text);
+    }
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Release();
+    const QtMessageHandler previous = qInstallMessageHandler(LeaveOffIdleMessages);
+    if (previous != LeaveOffIdleMessages) {  // a second application object finds it in place
+        PassedOnTo() = previous;
+    }
     // Not the display name: Qt would add that to the main window's caption.
     Title() = ApplicationTitle(applicationFilePath());
     if (Title().isEmpty()) {

@@ -365,7 +365,7 @@ void TFormMain::MoveFocusInCycle(bool forward) {
         return std::find(stops.begin(), stops.end(), w) != stops.end() && CanTakeFocus(w);
     };
     const int n = static_cast<int>(order.size());
-    const auto found = std::find(order.begin(), order.end(), QApplication::focusWidget());
+    const auto found = std::find(order.begin(), order.end(), focusWidget());
     int at = found == order.end() ? (forward ? -1 : n) : static_cast<int>(found - order.begin());
     for (int step = 0; step < n; ++step) {
         at = forward ? at + 1 : at - 1;
@@ -453,6 +453,10 @@ bool MovesFocus(const QKeyEvent* key) {
 
 }  // namespace
 
+// The keys act on the window's own focus control: a key that reaches the
+// window has come through the window system's keyboard focus, also where Qt
+// does not count the window active (a window manager that counted it active
+// all along while a box was up, and said nothing as the box closed: KWin).
 bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (IsAccelerator(key)) {
@@ -483,7 +487,7 @@ bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
             // does nothing. Never Qt's own handling: it would leave the
             // siblings or scroll the window.
             if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
-                QWidget* focused = QApplication::focusWidget();
+                QWidget* focused = focusWidget();
                 if (OwnsWidget(focused)) {
                     MoveFocusAmongSiblings(
                         focused, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
@@ -493,7 +497,7 @@ bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (mods == Qt::NoModifier) {
-                auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                auto* button = qobject_cast<QPushButton*>(focusWidget());
                 if (button && OwnsWidget(button) && button->isEnabled()) {
                     button->click();
                 }

@@ -11,10 +11,14 @@ WindowRules WindowRulesFor(QStringView platform) {
     WindowRules rules;
     if (platform.startsWith(u"wayland")) {
         // Native Wayland: the compositor places windows and hands activation
-        // back; without server-side decorations Qt draws the title bars.
+        // back; without server-side decorations Qt draws the title bars. Qt
+        // 6.4 cannot tell the compositor that a box is modal, and KWin 5.27
+        // and mutter 43 give the keyboard to a blocked window when it is
+        // clicked.
         rules.placesWindows = false;
         rules.asksForActivation = false;
         rules.toolkitDrawsTitleBars = true;
+        rules.boxReclaimsKeyboard = true;
     } else if (platform == u"xcb") {
         // X11, XWayland included: the program places its windows; a window
         // manager reports the frame late, or never (then the client keeps its
@@ -48,6 +52,12 @@ const WindowRules& Platform() {
 
 void OverridePlatform(const WindowRules& rules) {
     Rules() = rules;
+}
+
+bool IsIdlePlatformMessage(const char* category, const QString& text) {
+    return category && qstrcmp(category, "qt.qpa.wayland.textinput") == 0 &&
+           text.contains(QLatin1String("zwp_text_input_v3_leave")) &&
+           text.contains(QLatin1String("Got leave event for surface 0x0 "));
 }
 
 QMargins DrawnFrame(const QMargins& reported) {

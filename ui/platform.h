@@ -35,6 +35,11 @@ struct WindowRules {
     // its program ends: in the browser the program starts over instead, as a
     // freshly opened page would.
     bool quitEndsProgram = true;
+    // A click on a window that a box blocks may take the keyboard to that
+    // window (a Wayland compositor that is not told the box is modal, as Qt
+    // 6.4 cannot tell it, gives the keyboard to whatever is clicked): the box
+    // then asks for the keyboard back, so that its keys keep reaching it.
+    bool boxReclaimsKeyboard = false;
 };
 
 // Where the program is built for the browser, its main returns while the
@@ -53,6 +58,13 @@ WindowRules WindowRulesFor(QStringView platform);
 
 // The rules of the platform this run is on.
 const WindowRules& Platform();
+
+// Whether a message of the platform plugin is one that says nothing to the
+// player and is left off standard error. Only one is: as a box closes on
+// Wayland, the compositor's text input leaves the box's surface after Qt has
+// destroyed it, and Qt 6.8 warns that it left "surface 0x0" (mutter 48, once
+// per box).
+bool IsIdlePlatformMessage(const char* category, const QString& text);
 
 // Makes the window and the boxes follow other rules from now on (tests).
 void OverridePlatform(const WindowRules& rules);
