@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     const std::string fault = Setting("FAULT");
     const int at = Setting("AT").empty() ? 1 : std::atoi(Setting("AT").c_str());
     const bool ticks = Setting("TICKS") == "1";
+    std::printf("probe: fault %s at %d, ticks %d\n", fault.c_str(), at, ticks ? 1 : 0);
+    std::fflush(stdout);
     return kenmei::ProgramMain(argc, argv, [=](kenmei::TFormMain& form) {
         form.FaultHook = [fault, at, ticks, seen = 0](std::string_view name) mutable {
             if (ticks && name == "TimerTenTimer") {

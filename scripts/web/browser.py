@@ -32,7 +32,8 @@ MIME_TYPES = {
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     """Serves the folder; where the browser takes brotli or gzip and a .br or
-    .gz copy of the file lies beside it, sends that with its encoding."""
+    .gz copy of the file lies beside it, no older than the file, sends that
+    with its encoding."""
 
     extensions_map = MIME_TYPES
 
@@ -40,7 +41,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         accepted = self.headers.get("Accept-Encoding", "")
         for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
-            if encoding in accepted and os.path.isfile(path + suffix):
+            if (encoding in accepted and os.path.isfile(path + suffix)
+                    and os.path.getmtime(path + suffix) >= os.path.getmtime(path)):
                 body = open(path + suffix, "rb")
                 self.send_response(200)
                 self.send_header("Content-Type", self.guess_type(path))
