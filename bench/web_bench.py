@@ -5,9 +5,9 @@ precompressed files. Against the floor (web/floor.cpp: a bare Qt window moving
 a 200 x 200 picture every 100 ms, built the same way) where a floor makes sense.
 
 - size: kenmei.wasm as built, gzip and brotli;
-- first frame: from navigation to the map's yellow on the screen, with an
-  empty cache (a new browser profile each time), median of 5; and to the
-  moment the page shows the canvas (the program is running);
+- first frame: from navigation to the map's yellow on the screen, with the
+  browser's cache off, median of 5; and to the moment the page shows the
+  canvas (the program is running); once more in a browser just started;
 - ticks: 100 ticks of the question's clock, timed by the program itself
   (probe.html?ticks=1), against 10.00 s;
 - CPU: what every process of the browser spends in 10 s of play, against the
@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "web"))
 import browser  # noqa: E402
 
-MAP_PROBE = (150, 150, 40, 40)  # inside the country's yellow, in the game's coordinates
+MAP_PROBE = (328, 24, 20, 20)  # inside Hokkaido's yellow, in the game's coordinates
 
 
 def game_origin(b):
@@ -33,26 +33,29 @@ def game_origin(b):
                       " return [r.x, r.y, performance.now()]; })()")
 
 
-def first_frame(base, page="index.html"):
-    """Seconds from navigation to the canvas shown, and to the map's yellow seen."""
-    with browser.Browser(1000, 720) as b:
-        b.navigate("about:blank")
-        start = time.monotonic()
-        b.navigate(f"{base}/{page}")
-        shown = None
-        deadline = start + 30
-        while time.monotonic() < deadline:
-            origin = game_origin(b)
-            if origin:
-                if shown is None:
-                    shown = origin[2] / 1000
-                x, y = origin[0] + MAP_PROBE[0], origin[1] + MAP_PROBE[1]
-                image = b.screenshot((x, y, MAP_PROBE[2], MAP_PROBE[3]))
-                yellow = sum(1 for c in image.getdata() if c[0] > 230 and c[1] > 230 and c[2] < 30)
-                if yellow > MAP_PROBE[2] * MAP_PROBE[3] // 2:
-                    return shown, time.monotonic() - start
-            time.sleep(0.02)
-        raise browser.BrowserError("no first frame in 30 s")
+def first_frame(b, url):
+    """Seconds from navigation to the canvas shown, and to the map's yellow
+    seen, with the browser's cache (and so its cache of compiled code) off."""
+    b.call("Network.enable")
+    b.call("Network.setCacheDisabled", cacheDisabled=True)
+    b.navigate("about:blank")
+    b.pump(0.5)
+    start = time.monotonic()
+    b.navigate(url)
+    shown = None
+    deadline = start + 30
+    while time.monotonic() < deadline:
+        origin = game_origin(b)
+        if origin:
+            if shown is None:
+                shown = origin[2] / 1000
+            x, y = origin[0] + MAP_PROBE[0], origin[1] + MAP_PROBE[1]
+            image = b.screenshot((x, y, MAP_PROBE[2], MAP_PROBE[3]))
+            yellow = sum(1 for c in image.getdata() if c[0] > 230 and c[1] > 230 and c[2] < 30)
+            if yellow > MAP_PROBE[2] * MAP_PROBE[3] // 2:
+                return shown, time.monotonic() - start
+        time.sleep(0.02)
+    raise browser.BrowserError("no first frame in 30 s")
 
 
 def ticks(base, count=100):
@@ -106,13 +109,18 @@ def main():
     server = browser.serve(build)
     site_base = f"http://127.0.0.1:{site_server.server_address[1]}"
     base = f"http://127.0.0.1:{server.server_address[1]}"
-    frames = [first_frame(site_base) for _ in range(runs)]
+    # The first run in a browser just started (its GPU process and WebGL
+    # starting too), then the same browser with its cache off.
+    with browser.Browser(1000, 720) as b:
+        frames = [first_frame(b, f"{site_base}/index.html") for _ in range(runs + 1)]
+    started, frames = frames[0], frames[1:]
     shown = statistics.median(f[0] for f in frames)
     seen = statistics.median(f[1] for f in frames)
     rows.append((f"first frame: canvas shown (median of {runs}, cold)", f"{shown:.2f} s"))
     rows.append((f"first frame: map on screen (median of {runs}, cold)", f"{seen:.2f} s"))
     rows.append(("first frame: each run, map on screen",
                  " ".join(f"{f[1]:.2f}" for f in frames)))
+    rows.append(("first frame in a browser just started: map on screen", f"{started[1]:.2f} s"))
 
     seconds, _ = ticks(base)
     rows.append(("100 ticks", f"{seconds:.3f} s ({(seconds / 10 - 1) * 100:+.2f} %)"))
