@@ -201,7 +201,7 @@ def play(page, base):
     image = page.shot("wrong-answer-box")
     check(box[0] > 150 and box[2] < WIDTH - 150, f"the box over the game: {box}")
     title = caption_pixels(image, box)
-    check(title > 30, f"the box's caption drawn ({title} pixels)")
+    check(title > 100, f"the box's caption drawn ({title} pixels)")
     still = silhouette_box(image)
     time.sleep(1)
     check(silhouette_box(page.shot()) == still, "the silhouette stands still while the box is up")
