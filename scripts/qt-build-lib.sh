@@ -113,13 +113,27 @@ qt_keep_legal() {
     ) | (mkdir -p "$prefix/share/kenmei-qt-legal" && tar -xf - -C "$prefix/share/kenmei-qt-legal")
 }
 
-# Keeps the build's log, removes the work folder and marks the entry complete
-# (the key file is written last). The caller writes its times first: a
-# function's `times` would count the same, but not inside a pipe.
-qt_complete() {
+# Builds the entry: fetches the source (with the patches of the folder $2, if
+# any), configures with the toolchain file $3 and the options after it,
+# compiles, installs, keeps the legal files and the build's times and log,
+# and marks the entry complete (the key file is written last). $1 says what
+# is built, for the log. Prints the prefix.
+qt_build() {
+    local what=$1 patches=$2 toolchain=$3 start end
+    shift 3
+    qt_fetch_source "$patches"
+    log "building Qt $qtversion $what into $prefix (log: $buildlog)"
+    start=$(date +%s)
+    qt_configure_compile_install "$toolchain" "$@"
+    qt_keep_legal
+    end=$(date +%s)
+    # The wall time, then the CPU time (user, system) of this shell and, on
+    # the second line, of everything it ran. Not in a pipe: a subshell counts none.
+    echo "wall seconds $((end - start))" >"$prefix/.kenmei-build-time"
+    times >>"$prefix/.kenmei-build-time"
     cp "$buildlog" "$prefix/.kenmei-build.log"
     rm -rf "$work"
     key_inputs >"$prefix/.kenmei-key"
-    log "done: $(du -sh "$prefix" | cut -f1)"
+    log "done in $(((end - start) / 60)) min: $(du -sh "$prefix" | cut -f1)"
     echo "$prefix"
 }

@@ -75,14 +75,4 @@ key_inputs() {
     printf '%s\n' "${options[@]}"
 }
 qt_cached_or_exit
-
-qt_fetch_source
-log "building Qt $qtversion for the browser into $prefix (log: $buildlog); this takes about 15 CPU-minutes"
-start=$(date +%s)
-qt_configure_compile_install "$EMSCRIPTEN_TOOLCHAIN" "${options[@]}"
-qt_keep_legal
-
-end=$(date +%s)
-echo "wall seconds $((end - start))" >"$prefix/.kenmei-build-time"
-times >>"$prefix/.kenmei-build-time"
-qt_complete
+qt_build "for the browser (about 15 CPU-minutes)" "" "$EMSCRIPTEN_TOOLCHAIN" "${options[@]}"

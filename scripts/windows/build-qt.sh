@@ -68,16 +68,4 @@ key_inputs() {
     fi
 }
 qt_cached_or_exit
-
-qt_fetch_source "$patches"
-log "building Qt $qtversion for Windows into $prefix (log: $buildlog); this takes about 60 CPU-minutes (35 minutes on 2 quiet cores)"
-start=$(date +%s)
-qt_configure_compile_install "$toolchain" "${options[@]}"
-qt_keep_legal
-
-end=$(date +%s)
-# The wall time, then the CPU time (user, system) of this script and, on the
-# second line, of everything it ran. Not in a pipe: a subshell counts none.
-echo "wall seconds $((end - start))" >"$prefix/.kenmei-build-time"
-times >>"$prefix/.kenmei-build-time"
-qt_complete
+qt_build "for Windows (about 60 CPU-minutes, 35 minutes on 2 quiet cores)" "$patches" "$toolchain" "${options[@]}"
