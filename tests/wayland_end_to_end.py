@@ -496,7 +496,23 @@ def main():
         argv = [unshare, "--mount", "--net"]
         if os.geteuid() != 0:
             argv.append("--map-root-user")
-        argv += ["--", "sh", "-c", 'mount -t tmpfs -o mode=1777 kenmei-tmp /tmp && exec "$@"',
+        # Everything else of the machine's /tmp (the tree under test may be
+        # there) is bound into the new /tmp again, through a descriptor of the
+        # old one.
+        own_tmp = r"""
+            exec 3</tmp
+            mount -t tmpfs -o mode=1777 kenmei-tmp /tmp || exit 1
+            for old in /proc/self/fd/3/* /proc/self/fd/3/.[!.]*; do
+                [ -e "$old" ] || continue
+                name=${old##*/}
+                case $name in .X11-unix|.X*-lock|.ICE-unix|.XIM-unix|.font-unix) continue ;; esac
+                if [ -d "$old" ]; then mkdir "/tmp/$name"; else : >"/tmp/$name"; fi
+                mount --no-canonicalize --bind "$old" "/tmp/$name" || exit 1
+            done
+            exec 3<&-
+            exec "$@"
+        """
+        argv += ["--", "sh", "-c", own_tmp,
                  "sh", sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
         done = subprocess.run(argv, env=dict(os.environ, KENMEI_OWN_TMP="1"))
         return done.returncode
