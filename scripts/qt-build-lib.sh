@@ -7,6 +7,20 @@
 cache=${KENMEI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kenmei}
 jobs=${JOBS:-2}
 
+# What every Qt of the program's leaves out or brings along, in the order the
+# builds' keys were first taken: no D-Bus, SQL, network, XML, printing,
+# concurrency, ICU, GLib, zstd, pkg-config, JPEG, GIF or ICO; Qt Test; Qt's
+# bundled zlib, libpng, FreeType, HarfBuzz, PCRE2 and double-conversion.
+qt_program_modules=(
+    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_testlib=ON
+    -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_zstd=OFF -DFEATURE_pkg_config=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF
+)
+
 # Sets srcversion and qtversion from the source apt-get would fetch, and checks
 # that the host tools (moc, rcc, uic) are the same Qt.
 qt_source_version() {
