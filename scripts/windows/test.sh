@@ -152,6 +152,23 @@ ticking() {
     return 1
 }
 
+# settled_text BOX: the box's text as shots.py reads it, once two readings
+# 0.3 s apart agree: Wine may show the box before its label has its final
+# size and place.
+settled_text() {
+    local deadline=$((SECONDS + 10)) last="" now
+    while :; do
+        shot "$1" "$work/box.xwd"
+        now=$(python3 "$shots" text "$work/box.xwd")
+        if [ "$now" = "$last" ] || [ $SECONDS -ge $deadline ]; then
+            echo "$now"
+            return 0
+        fi
+        last=$now
+        sleep 0.3
+    done
+}
+
 # play: the checks on the running program (prog_pid).
 play() {
     win=$(poll 90 main_window) || {
@@ -210,8 +227,7 @@ play() {
             program_log
             fail "question $question: a click on the unlabelled choice brought no box titled Kenmei"
         }
-        shot "$box" "$work/box$question.xwd"
-        read -r left _ right _ tail <<<"$(python3 "$shots" text "$work/box$question.xwd")"
+        read -r left _ right _ tail <<<"$(settled_text "$box")"
         [ -n "${tail:-}" ] || fail "the box of question $question shows no text"
         # "NN", the name (11 half-width cells) and " でした": some 100 pixels at 12 pixels an em.
         [ $((right - left)) -gt 80 ] || fail "the box's text is $((right - left)) pixels wide"
