@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "ui/activation.h"
+#include "ui/focus.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 #include "windowfixture.h"

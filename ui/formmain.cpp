@@ -79,12 +79,11 @@ TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
 
     resize(kReferenceClientSize);
     setFocus(Qt::OtherFocusReason);  // the window itself, until it first becomes active
-    qApp->installEventFilter(this);
     RunHandler([this] { FormCreate(); });
 }
 
 TFormMain::~TFormMain() {
-    qApp->removeEventFilter(this);
+    delete focus_;  // no key reaches the rules while the window is taken apart
 }
 
 void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
@@ -156,6 +155,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
             [this](int value) { atBottom_ = value == verticalScrollBar()->maximum(); });
     client_->installEventFilter(this);
     UpdateExtent();
+    focus_ = new FocusRules(this, buttonClose_, buttonBegin_, radioGroupKenmei_);
 
     connect(buttonBegin_, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ButtonBeginClick(); }); });
@@ -342,257 +342,27 @@ QPoint StartPosition(QSize desktop) {
             std::max(0, (desktop.height() - kOuterSize.height()) / 2)};
 }
 
-// ---- Keyboard and focus ----
-
-bool TFormMain::OwnsWidget(const QObject* object) const {
-    if (!object || !object->isWidgetType()) {
-        return false;
-    }
-    const auto* widget = static_cast<const QWidget*>(object);
-    return widget == this || isAncestorOf(widget);
-}
-
-bool TFormMain::CanTakeFocus(const QWidget* widget) {
-    return widget && widget->isVisible() && widget->isEnabled();
-}
-
-std::vector<QWidget*> TFormMain::TabCycle() const {
-    std::vector<QWidget*> cycle{buttonClose_, buttonBegin_};
-    if (radioGroupKenmei_->ItemIndex() >= 0) {
-        cycle.push_back(radioGroupKenmei_->Choice(radioGroupKenmei_->ItemIndex()));
-    }
-    return cycle;
-}
-
-void TFormMain::MoveFocusInCycle(bool forward) {
-    // The whole tab order, with the tab stops marked.
-    std::vector<QWidget*> order{buttonClose_, buttonBegin_};
-    for (int i = 0; i < radioGroupKenmei_->Count(); ++i) {
-        order.push_back(radioGroupKenmei_->Choice(i));
-    }
-    const std::vector<QWidget*> stops = TabCycle();
-    auto isStop = [&](QWidget* w) {
-        return std::find(stops.begin(), stops.end(), w) != stops.end() && CanTakeFocus(w);
-    };
-    const int n = static_cast<int>(order.size());
-    const auto found = std::find(order.begin(), order.end(), focusWidget());
-    int at = found == order.end() ? (forward ? -1 : n) : static_cast<int>(found - order.begin());
-    for (int step = 0; step < n; ++step) {
-        at = forward ? at + 1 : at - 1;
-        if (at >= n) {
-            at = 0;
-        } else if (at < 0) {
-            at = n - 1;
-        }
-        if (isStop(order[static_cast<std::size_t>(at)])) {
-            order[static_cast<std::size_t>(at)]->setFocus(forward ? Qt::TabFocusReason
-                                                                  : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
-
-void TFormMain::MoveFocusAmongSiblings(QWidget* focused, bool forward) {
-    std::vector<QWidget*> siblings;
-    if (focused == buttonClose_ || focused == buttonBegin_) {
-        siblings = {buttonClose_, buttonBegin_};
-    } else if (auto* choice = qobject_cast<TChoice*>(focused)) {
-        for (int i = 0; i < radioGroupKenmei_->Count(); ++i) {
-            siblings.push_back(radioGroupKenmei_->Choice(i));
-        }
-        Q_UNUSED(choice);
-    } else {
-        return;
-    }
-    const int n = static_cast<int>(siblings.size());
-    int at =
-        static_cast<int>(std::find(siblings.begin(), siblings.end(), focused) - siblings.begin());
-    for (int step = 1; step < n; ++step) {
-        at = (at + (forward ? 1 : n - 1)) % n;
-        if (CanTakeFocus(siblings[static_cast<std::size_t>(at)])) {
-            siblings[static_cast<std::size_t>(at)]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
-void TFormMain::FocusFirstTabStop() {
-    for (QWidget* stop : TabCycle()) {
-        if (CanTakeFocus(stop)) {
-            stop->setFocus(Qt::ActiveWindowFocusReason);
-            return;
-        }
-    }
-}
-
-void TFormMain::SetEnabledDroppingFocus(QWidget* widget, bool enabled) {
-    if (!enabled) {
-        // The window's own focus control, which it keeps while another
-        // window (a message box) is active.
-        QWidget* focus = focusWidget();
-        if (focus && (focus == widget || widget->isAncestorOf(focus))) {
-            // The window itself holds the focus; no other control takes it.
-            setFocus(Qt::OtherFocusReason);
-        }
-    }
-    widget->setEnabled(enabled);
-}
-
-namespace {
-
-bool IsAccelerator(const QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods =
-        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::AltModifier);
-    return mods == Qt::NoModifier && (key->key() == Qt::Key_B || key->key() == Qt::Key_X);
-}
-
-// Tab, Shift+Tab and the arrow keys: the player picks a control.
-bool MovesFocus(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-// The keys act on the window's own focus control: a key that reaches the
-// window has come through the window system's keyboard focus, also where Qt
-// does not count the window active (a window manager that counted it active
-// all along while a box was up, and said nothing as the box closed: KWin).
-bool TFormMain::HandleKey(QWidget* target, QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (IsAccelerator(key)) {
-        QPushButton* button = key->key() == Qt::Key_B ? buttonBegin_ : buttonClose_;
-        if (CanTakeFocus(button)) {
-            button->click();
-        }
-        return true;
-    }
-    switch (key->key()) {
-        case Qt::Key_Tab:
-            if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
-                MoveFocusInCycle(!(mods & Qt::ShiftModifier));
-                return true;
-            }
-            return false;
-        case Qt::Key_Backtab:
-            if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
-                MoveFocusInCycle(false);
-                return true;
-            }
-            return false;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            // Held Shift or Ctrl change nothing; with Alt or Meta the arrow
-            // does nothing. Never Qt's own handling: it would leave the
-            // siblings or scroll the window.
-            if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
-                QWidget* focused = focusWidget();
-                if (OwnsWidget(focused)) {
-                    MoveFocusAmongSiblings(
-                        focused, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
-                }
-            }
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (mods == Qt::NoModifier) {
-                auto* button = qobject_cast<QPushButton*>(focusWidget());
-                if (button && OwnsWidget(button) && button->isEnabled()) {
-                    button->click();
-                }
-            }
-            return true;
-        case Qt::Key_Escape:
-            return true;
-        default:
-            // With the window itself holding the focus no key scrolls it.
-            return target == this;
-    }
-}
+// ---- Window events ----
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Resize:
-            if (watched == client_) {
-                AlignControls();
-            }
-            break;
-        case QEvent::ShortcutOverride:
-            // The accelerators act typed alone or with Alt, whatever holds the
-            // focus; Qt's own mnemonic shortcuts never see them.
-            if (OwnsWidget(watched) && IsAccelerator(static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonPress:
-            if (OwnsWidget(watched)) {
-                activation_.Used();
-            }
-            break;
-        case QEvent::KeyPress:
-            if (OwnsWidget(watched)) {
-                if (MovesFocus(static_cast<QKeyEvent*>(event))) {
-                    activation_.Used();
-                }
-                return HandleKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
-            }
-            break;
-        default:
-            break;
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        AlignControls();
     }
     return QScrollArea::eventFilter(watched, event);
 }
 
-bool TFormMain::ControlHoldsFocus() const {
-    const QWidget* focus = focusWidget();
-    return focus && focus != this && focus != client_ && focus != viewport() && OwnsWidget(focus) &&
-           CanTakeFocus(focus);
-}
-
-void TFormMain::BecomeActive() {
-    // A control that holds the focus keeps it; otherwise the first tab stop
-    // that can take it gets it.
-    if (ControlHoldsFocus()) {
-        focusWidget()->setFocus(Qt::ActiveWindowFocusReason);
-    } else {
-        FocusFirstTabStop();
-    }
-}
-
 bool TFormMain::event(QEvent* event) {
     if (event->type() == kBoxClosedEvent) {
-        // The window becomes active again as the box closes, before the game
-        // goes on, whenever the window system gets round to telling.
-        if (isVisible()) {
-            BecomeActive();
-            activation_.BoxClosed();
-            if (Platform().asksForActivation) {
-                activateWindow();
-            }
-        }
+        focus_->BoxClosed();
         return true;
     }
     if (event->type() == QEvent::WindowDeactivate) {
-        activation_.Deactivated();
+        focus_->Deactivated();
     }
     const bool result = QScrollArea::event(event);
     switch (event->type()) {
         case QEvent::WindowActivate:
-            if (activation_.Activated()) {
-                BecomeActive();
-            }
+            focus_->Activated();
             FitToFrame();
             break;
         case QEvent::Move:
@@ -613,7 +383,7 @@ bool TFormMain::event(QEvent* event) {
 
 void TFormMain::SetBeginEnabled(bool enabled) {
     Hook("SetBeginEnabled");
-    SetEnabledDroppingFocus(buttonBegin_, enabled);
+    focus_->SetEnabled(buttonBegin_, enabled);
 }
 
 int TFormMain::ViewLeft() const {
@@ -645,7 +415,7 @@ void TFormMain::ShowSilhouette(int code) {
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
     Hook("SetChoicesEnabled");
-    SetEnabledDroppingFocus(radioGroupKenmei_, enabled);
+    focus_->SetEnabled(radioGroupKenmei_, enabled);
 }
 
 void TFormMain::ClearChoice() {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "quiz/game.h"
-#include "ui/activation.h"
 #include "ui/controls.h"
+#include "ui/focus.h"
 #include "ui/layout.h"
 
 namespace kenmei {
@@ -64,9 +64,6 @@ class TFormMain : public QScrollArea, private GameWindow {
     // The extent of the contents that scrolling works on.
     QSize ContentsExtent() const;
 
-    // The tab cycle: the controls that Tab visits, in order.
-    std::vector<QWidget*> TabCycle() const;
-
     // A seam for tests: called with the name of every event handler and window
     // operation as it starts; whatever it throws is handled as an error of
     // that handler.
@@ -97,17 +94,6 @@ class TFormMain : public QScrollArea, private GameWindow {
     void PlaceOnScreen(const QMargins& frame);
     void FitToFrame();
     void KeepBottomInView(int minimum, int maximum);
-
-    // Keyboard.
-    bool HandleKey(QWidget* target, QKeyEvent* key);
-    void MoveFocusInCycle(bool forward);
-    void MoveFocusAmongSiblings(QWidget* focused, bool forward);
-    void FocusFirstTabStop();
-    bool ControlHoldsFocus() const;
-    void BecomeActive();
-    static bool CanTakeFocus(const QWidget* widget);
-    void SetEnabledDroppingFocus(QWidget* widget, bool enabled);
-    bool OwnsWidget(const QObject* object) const;
 
     void Hook(std::string_view name);
 
@@ -147,7 +133,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     bool shownOnce_ = false;
     bool framed_ = false;
     bool atBottom_ = true;
-    ActivationRule activation_;
+    FocusRules* focus_ = nullptr;
 };
 
 }  // namespace kenmei
