@@ -1,6 +1,5 @@
 #include "ui/application.h"
 
-#include <QBasicTimer>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,9 +10,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
-#include <QTimerEvent>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/placement.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
 #include "ui/texts.h"
@@ -57,12 +55,6 @@ QString& Title() {
     return title;
 }
 
-// The frame that the window system puts around `window`, once it is known.
-QMargins FrameOf(const QWidget* window) {
-    const QWindow* handle = window ? window->windowHandle() : nullptr;
-    return handle ? handle->frameMargins() : QMargins();
-}
-
 // The window a box belongs to: the program's visible window, if any. The box
 // is its transient, so that every desktop keeps the box above it and places
 // the box over it where the program cannot place it itself.
@@ -81,14 +73,10 @@ QWidget* BoxOwner() {
 // may place its windows.
 class TMessageBox : public QMessageBox {
   public:
-    explicit TMessageBox(QWidget* owner) : QMessageBox(owner) {
+    explicit TMessageBox(QWidget* owner)
+        : QMessageBox(owner), placement_(this, owner ? FrameOf(owner) : QMargins()) {
         setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        // The frame of the window over which the box comes up is the best
-        // guess at the box's own until the window system reports it.
-        if (owner) {
-            frameGuess_ = FrameOf(owner);
-        }
     }
 
   protected:
@@ -99,12 +87,7 @@ class TMessageBox : public QMessageBox {
             keyboardWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
                                      [this](QWindow* focus) { ReclaimKeyboard(focus); });
         }
-        if (Platform().placesWindows) {
-            Centre();
-            if (Platform().frameComesLate) {
-                frameWatch_.start(20, this);
-            }
-        }
+        placement_.Shown();
     }
 
     void hideEvent(QHideEvent* event) override {
@@ -121,31 +104,9 @@ class TMessageBox : public QMessageBox {
         return result;
     }
 
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != frameWatch_.timerId()) {
-            QMessageBox::timerEvent(event);
-            return;
-        }
-        // A window manager reports the frame only once it has taken the box,
-        // and Qt sends no event for it; the manager may also place the box
-        // itself while taking it. Look, a while, until the framed box stands
-        // where it should.
-        const QMargins frame = FrameOf(this);
-        framed_ = !frame.isNull();
-        if (framed_ && frameGeometry().topLeft() == CentredPosition()) {
-            frameWatch_.stop();
-        } else if (++frameLooks_ > 100) {
-            frameWatch_.stop();
-        } else {
-            Centre();
-        }
-    }
-
     void resizeEvent(QResizeEvent* event) override {
         QMessageBox::resizeEvent(event);
-        if (isVisible() && Platform().placesWindows) {
-            Centre();
-        }
+        placement_.Resized();
     }
 
   private:
@@ -166,35 +127,13 @@ class TMessageBox : public QMessageBox {
         FitCaption();
     }
 
-    // Room for the caption and the title bar's close box: the window system
-    // draws the caption in a font of its own, often bold; where Qt draws the
-    // title bar, room for its icon and buttons too.
+    // Room for the caption and the title bar's buttons.
     void FitCaption() {
-        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
-        titleFont.setBold(true);
-        const QFontMetrics metrics(titleFont);
-        int wanted = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height() + 24;
-        if (Platform().toolkitDrawsTitleBars) {
-            wanted = std::max(wanted, ToolkitTitleBarWidth(windowTitle()));
-        }
+        const int wanted = TitleBarWidth(windowTitle());
         if (width() < wanted) {
             setFixedWidth(wanted);
         }
     }
-
-    // Where the framed box stands centred on the screen.
-    QPoint CentredPosition() const {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen) {
-            return pos();
-        }
-        const QRect area = screen->geometry();
-        const QSize framed = size().grownBy(framed_ ? FrameOf(this) : frameGuess_);
-        return {area.left() + (area.width() - framed.width()) / 2,
-                area.top() + (area.height() - framed.height()) / 2};
-    }
-
-    void Centre() { move(CentredPosition()); }
 
     // The keyboard has gone to another window of the program while the box is
     // up, one that the box blocks: the box asks for it back at once.
@@ -205,10 +144,7 @@ class TMessageBox : public QMessageBox {
         }
     }
 
-    QMargins frameGuess_;
-    bool framed_ = false;
-    QBasicTimer frameWatch_;
-    int frameLooks_ = 0;
+    BoxPlacement placement_;
     QMetaObject::Connection keyboardWatch_;
 };
 

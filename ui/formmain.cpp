@@ -7,10 +7,8 @@
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +18,6 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
-#include "ui/platform.h"
 #include "ui/texts.h"
 
 namespace kenmei {
@@ -64,7 +61,10 @@ Control* AtReference(Control* control) {
 
 TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
                      std::function<void(std::string_view)> faultHook)
-    : QScrollArea(parent), FaultHook(std::move(faultHook)), game_(*this) {
+    : QScrollArea(parent),
+      FaultHook(std::move(faultHook)),
+      game_(*this),
+      placement_(this, kReferenceClientSize) {
     InstallAccessibility();  // before the first control is made
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kenmei::QText(texts::kWindowCaption));
@@ -276,55 +276,7 @@ void TFormMain::AlignControls() {
 }
 
 void TFormMain::ShowCentred() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        PlaceOnScreen(QMargins());
-    }
-    show();
-    FitToFrame();
-}
-
-void TFormMain::PlaceOnScreen(const QMargins& frame) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        resize(kReferenceClientSize);
-        return;
-    }
-    // The outer size is fixed; without a frame the client area keeps the
-    // reference size. Never larger than the screen's free area, though.
-    const QRect available = screen->availableGeometry();
-    const QSize outer = frame.isNull() ? kReferenceClientSize : kOuterSize;
-    const QSize framed = outer.boundedTo(available.size());
-    resize(framed.shrunkBy(frame));
-
-    if (!Platform().placesWindows) {
-        return;  // the compositor places the window
-    }
-    // Centred on the desktop by the size the window is meant to have, then
-    // kept inside the desktop's free area (it may straddle two screens).
-    const QRect desktop = screen->availableVirtualGeometry();
-    const QPoint start = screen->geometry().topLeft() + StartPosition(screen->virtualSize());
-    auto inside = [](int at, int low, int high) { return std::max(low, std::min(at, high)); };
-    move(inside(start.x(), desktop.left(), desktop.left() + desktop.width() - framed.width()),
-         inside(start.y(), desktop.top(), desktop.top() + desktop.height() - framed.height()));
-}
-
-void TFormMain::FitToFrame() {
-    // A window manager reports the frame only once it has taken the window:
-    // the outer size is set when the frame becomes known, once.
-    if (framed_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        return;
-    }
-    const QWindow* window = windowHandle();
-    const QMargins reported = window ? window->frameMargins() : QMargins();
-    if (reported.isNull()) {
-        return;
-    }
-    framed_ = true;
-    const QMargins frame = DrawnFrame(reported);
-    if (!frame.isNull()) {
-        PlaceOnScreen(frame);
-    }
+    placement_.ShowCentred();
 }
 
 void TFormMain::KeepBottomInView(int minimum, int maximum) {
@@ -335,11 +287,6 @@ void TFormMain::KeepBottomInView(int minimum, int maximum) {
     if (atBottom_) {
         verticalScrollBar()->setValue(maximum);
     }
-}
-
-QPoint StartPosition(QSize desktop) {
-    return {std::max(0, (desktop.width() - kOuterSize.width()) / 2),
-            std::max(0, (desktop.height() - kOuterSize.height()) / 2)};
 }
 
 // ---- Window events ----
@@ -363,12 +310,6 @@ bool TFormMain::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::WindowActivate:
             focus_->Activated();
-            FitToFrame();
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-            FitToFrame();
             break;
         case QEvent::PaletteChange:
             ApplyGroundColours();

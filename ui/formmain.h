@@ -13,22 +13,17 @@
 #include "ui/controls.h"
 #include "ui/focus.h"
 #include "ui/layout.h"
+#include "ui/placement.h"
 
 namespace kenmei {
 
 // The reference client area for which every rectangle of the layout is given.
 inline constexpr QSize kReferenceClientSize{layout::kReferenceClient.width,
                                             layout::kReferenceClient.height};
-inline constexpr QSize kOuterSize{913, 665};
 
 // The colour for text on a fixed `ground`: the desktop's text colour where it
 // contrasts with the ground at least 4.5 : 1, black otherwise.
 QColor TextColourOn(const QColor& ground, const QColor& desktopText);
-
-// Where the window first stands, from the top-left corner of the primary
-// monitor: its outer size centred on a desktop of size `desktop`, a negative
-// coordinate becoming 0.
-QPoint StartPosition(QSize desktop);
 
 // The one window of the program. It owns the controls, the pictures and the
 // quiz game, and is the game's window.
@@ -91,8 +86,6 @@ class TFormMain : public QScrollArea, private GameWindow {
     void CreateControls(QImage atlas, QImage countryMap);
     void AlignControls();
     void UpdateExtent();
-    void PlaceOnScreen(const QMargins& frame);
-    void FitToFrame();
     void KeepBottomInView(int minimum, int maximum);
 
     void Hook(std::string_view name);
@@ -130,10 +123,9 @@ class TFormMain : public QScrollArea, private GameWindow {
 
     QuizGame game_;
     bool aligning_ = false;
-    bool shownOnce_ = false;
-    bool framed_ = false;
     bool atBottom_ = true;
     FocusRules* focus_ = nullptr;
+    WindowPlacement placement_;
 };
 
 }  // namespace kenmei
