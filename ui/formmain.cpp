@@ -15,7 +15,7 @@
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
-#include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/texts.h"
