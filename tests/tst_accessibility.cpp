@@ -129,7 +129,7 @@ class TestAccessibility : public QObject {
 
   private slots:
     void initTestCase() {
-        kenmei::InstallAccessibility();
+        kenmei::InstallAccessibility(kenmei::TFormMain::staticMetaObject);
         QAccessible::installUpdateHandler(Record);
         SetReaderListening(true);
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "pictures/pictures.h"
@@ -36,6 +37,8 @@ class TLabel : public QWidget {
     int BlockTop() const;
 
     static QStringList SplitLines(const QString& caption);
+    // A caption as assistive technology reads it: its lines joined by line feeds.
+    static QString AccessibleText(const QString& caption);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -163,11 +166,16 @@ class TRadioGroup : public QWidget {
 
 // The 100 ms timer. Turning it on starts a fresh period; turning it off stops
 // it at once; setting the value it has does nothing. Turning it on throws
-// when the system gives no timer: it then counts as on but never ticks.
+// Unavailable when the system gives no timer: it then counts as on but never
+// ticks.
 class TTimer : public QObject {
     Q_OBJECT
 
   public:
+    struct Unavailable : std::runtime_error {
+        Unavailable() : std::runtime_error("the system gave no timer") {}
+    };
+
     TTimer(QObject* parent, const QString& name, int interval);
     ~TTimer() override;
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
@@ -65,7 +65,7 @@ TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
       FaultHook(std::move(faultHook)),
       game_(*this),
       placement_(this, kReferenceClientSize) {
-    InstallAccessibility();  // before the first control is made
+    InstallAccessibility(staticMetaObject);  // before the first control is made
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(kenmei::QText(texts::kWindowCaption));
     setFrameShape(QFrame::NoFrame);
@@ -389,7 +389,11 @@ void TFormMain::SetAtariCaption(const std::string& text) {
 
 void TFormMain::SetTimerEnabled(bool enabled) {
     Hook("SetTimerEnabled");
-    timerTen_->SetEnabled(enabled);
+    try {
+        timerTen_->SetEnabled(enabled);
+    } catch (const TTimer::Unavailable&) {
+        throw std::runtime_error(std::string(texts::kTimerError));
+    }
 }
 
 void TFormMain::Reveal(const std::string& text, std::function<void()> closed) {
