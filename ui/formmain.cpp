@@ -327,14 +327,6 @@ void TFormMain::SetBeginEnabled(bool enabled) {
     focus_->SetEnabled(buttonBegin_, enabled);
 }
 
-int TFormMain::ViewLeft() const {
-    return imageOne_->x();
-}
-
-int TFormMain::ViewTop() const {
-    return imageOne_->y();
-}
-
 void TFormMain::SetViewLeft(int left) {
     Hook("SetViewLeft");
     imageOne_->move(left, imageOne_->y());
@@ -366,10 +358,6 @@ void TFormMain::ClearChoice() {
 
 int TFormMain::ChoiceIndex() const {
     return radioGroupKenmei_->ItemIndex();
-}
-
-std::string TFormMain::ChoiceText(int index) const {
-    return radioGroupKenmei_->ItemText(index).toStdString();
 }
 
 void TFormMain::SetTenCaption(const std::string& text) {

@@ -92,15 +92,12 @@ class TFormMain : public QScrollArea, private GameWindow {
 
     // GameWindow.
     void SetBeginEnabled(bool enabled) override;
-    int ViewLeft() const override;
-    int ViewTop() const override;
     void SetViewLeft(int left) override;
     void SetViewTop(int top) override;
     void ShowSilhouette(int code) override;
     void SetChoicesEnabled(bool enabled) override;
     void ClearChoice() override;
     int ChoiceIndex() const override;
-    std::string ChoiceText(int index) const override;
     void SetTenCaption(const std::string& text) override;
     void SetLimitCaption(const std::string& text) override;
     void SetAtariCaption(const std::string& text) override;
