@@ -516,7 +516,7 @@ class TestFormMain : public QObject {
             calls << QStringLiteral("stop %1").arg(id);
         };
         int ticks = 0;
-        timer.OnTimer = [&] { ++ticks; };
+        QObject::connect(&timer, &kenmei::TTimer::timeout, [&] { ++ticks; });
 
         timer.SetEnabled(true);
         timer.SetEnabled(true);  // already on: the running period goes on

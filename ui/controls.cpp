@@ -208,9 +208,7 @@ TChoice::TChoice(TRadioGroup* group, int index, const QString& text)
     connect(this, &QAbstractButton::clicked, group, [group, index] {
         if (group->pendingClick_ == index) {
             group->pendingClick_ = -1;
-            if (group->OnClick) {
-                group->OnClick();
-            }
+            emit group->clicked();
         }
     });
 }
@@ -386,8 +384,8 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == timerId_ && OnTimer) {
-        OnTimer();
+    if (event->timerId() == timerId_) {
+        emit timeout();
     }
 }
 

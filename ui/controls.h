@@ -144,8 +144,9 @@ class TRadioGroup : public QWidget {
     // The cell of the choice at `index` by the list's arrangement rule.
     QRect CellRect(int index) const;
 
-    // Raised when the player marks a choice that was not marked before.
-    std::function<void()> OnClick;
+  signals:
+    // The player marked a choice that was not marked before.
+    void clicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -185,11 +186,14 @@ class TTimer : public QObject {
     int TimerId() const { return timerId_; }
     int Interval() const { return interval_; }
 
-    std::function<void()> OnTimer;
     // The system's timer service: start returns the timer's id, or 0 when the
     // system has no timer to give; stop ends a timer that start gave.
     std::function<int(QObject*, int)> StartSystemTimer;
     std::function<void(QObject*, int)> StopSystemTimer;
+
+  signals:
+    // A period has passed while the timer is on.
+    void timeout();
 
   protected:
     void timerEvent(QTimerEvent* event) override;

@@ -161,8 +161,9 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
             [this] { RunHandler([this] { ButtonBeginClick(); }); });
     connect(buttonClose_, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ButtonCloseClick(); }); });
-    timerTen_->OnTimer = [this] { RunHandler([this] { TimerTenTimer(); }); };
-    radioGroupKenmei_->OnClick = [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); };
+    connect(timerTen_, &TTimer::timeout, this, [this] { RunHandler([this] { TimerTenTimer(); }); });
+    connect(radioGroupKenmei_, &TRadioGroup::clicked, this,
+            [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); });
 }
 
 QColor TextColourOn(const QColor& ground, const QColor& desktopText) {
