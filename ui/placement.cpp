@@ -97,6 +97,7 @@ void WindowPlacement::ShowCentred() {
         PlaceOnScreen(QMargins());
     }
     window_->show();
+    watch_->Look();
 }
 
 void WindowPlacement::PlaceOnScreen(const QMargins& frame) {

@@ -35,13 +35,15 @@ class FrameWatch : public QObject {
     enum class Follow { UntilFramed, WhileItSettles };
     FrameWatch(QWidget* window, Follow follow, std::function<bool(const QMargins&)> look);
 
+    // Looks now: the window system may have framed the window by the time
+    // the call that showed it returns, after its show event.
+    void Look();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    void Look();
-
     QWidget* window_;
     Follow follow_;
     std::function<bool(const QMargins&)> look_;
