@@ -28,6 +28,7 @@ class TLabel : public QWidget {
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     void SetColor(const QColor& color);
+    QColor Color() const { return color_; }
     void SetTextColor(const QColor& color);
     QColor TextColor() const { return textColor_; }
 

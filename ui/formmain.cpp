@@ -9,13 +9,13 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/boxes.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/texts.h"
@@ -23,11 +23,6 @@
 namespace kenmei {
 
 namespace {
-
-const QColor kAqua(0, 255, 255);
-const QColor kLime(0, 255, 0);
-const QColor kLightGreen(128, 255, 128);
-const QColor kRed(255, 0, 0);
 
 // The client area's ground. It is painted, not set in the palette, so that the
 // bottom bar and its buttons keep the desktop's own colours.
@@ -166,37 +161,8 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
             [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); });
 }
 
-QColor TextColourOn(const QColor& ground, const QColor& desktopText) {
-    auto luminance = [](const QColor& colour) {
-        auto channel = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
-    const double a = luminance(ground);
-    const double b = luminance(desktopText);
-    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-    return contrast >= 4.5 ? desktopText : QColor(Qt::black);
-}
-
 void TFormMain::ApplyGroundColours() {
-    // The desktop's text colour where it reads on the fixed green grounds,
-    // black where a dark desktop theme makes it light.
-    const QColor desktopText = palette().color(QPalette::WindowText);
-    labelTen_->SetTextColor(TextColourOn(kLime, desktopText));
-    labelLimit_->SetTextColor(TextColourOn(kLightGreen, desktopText));
-    labelAtari_->SetTextColor(TextColourOn(kLime, desktopText));
-
-    QPalette lime = palette();
-    const QColor onLime = TextColourOn(kLime, desktopText);
-    lime.setColor(QPalette::Window, kLime);
-    lime.setColor(QPalette::Button, kLime);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        lime.setColor(QPalette::Active, role, onLime);
-        lime.setColor(QPalette::Inactive, role, onLime);
-    }
-    radioGroupKenmei_->setPalette(lime);
+    FollowDesktopText(palette(), {labelTen_, labelLimit_, labelAtari_}, radioGroupKenmei_);
 }
 
 // ---- Event handlers ----

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quiz/game.h"
+#include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/focus.h"
 #include "ui/layout.h"
@@ -20,10 +21,6 @@ namespace kenmei {
 // The reference client area for which every rectangle of the layout is given.
 inline constexpr QSize kReferenceClientSize{layout::kReferenceClient.width,
                                             layout::kReferenceClient.height};
-
-// The colour for text on a fixed `ground`: the desktop's text colour where it
-// contrasts with the ground at least 4.5 : 1, black otherwise.
-QColor TextColourOn(const QColor& ground, const QColor& desktopText);
 
 // The one window of the program. It owns the controls, the pictures and the
 // quiz game, and is the game's window.
