@@ -9,16 +9,9 @@
 
 #include "ui/controls.h"
 #include "ui/focus.h"
+#include "windowfixture.h"
 
 namespace {
-
-// Qt's own activation of a window, at once, as a window system reports it.
-void ActivateNow(QWidget* window) {
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(window);
-    QT_WARNING_POP
-}
 
 struct BareWindow {
     QWidget window;
