@@ -59,7 +59,8 @@ void QuizGame::StartGame() {
     atariCount_ = 0;
     tenTotal_ = 0;
     questionCount_ = 0;
-    window_.SetViewTop(kViewTopAtStart);
+    viewTop_ = kViewTopAtStart;
+    window_.SetViewTop(viewTop_);
     ShowAtari();
     ShowTen();
     playing_ = true;
@@ -73,8 +74,10 @@ void QuizGame::NextQuestion() {
     window_.SetChoicesEnabled(true);
     answerCode_ = static_cast<std::uint8_t>(random_.Draw(kLastCode) + 1);
     window_.ShowSilhouette(answerCode_);
-    window_.SetViewTop(window_.ViewTop() + kViewTopStep);
-    window_.SetViewLeft(0);
+    viewTop_ += kViewTopStep;
+    window_.SetViewTop(viewTop_);
+    viewLeft_ = 0;
+    window_.SetViewLeft(viewLeft_);
     limitTicks_ = kTicksPerQuestion;
     ShowLimit();
     window_.SetTimerEnabled(true);
@@ -83,7 +86,8 @@ void QuizGame::NextQuestion() {
 void QuizGame::TickStep() {
     --limitTicks_;
     ShowLimit();
-    window_.SetViewLeft(window_.ViewLeft() + kViewLeftStep);
+    viewLeft_ += kViewLeftStep;
+    window_.SetViewLeft(viewLeft_);
     if (limitTicks_ <= 0) {
         Judge(false);
     }
@@ -104,7 +108,7 @@ void QuizGame::Judge(bool right) {
         ShowTen();
     } else {
         // The judgement goes on once the player has closed the message.
-        window_.Reveal(RevealText(window_.ChoiceText(answerCode_)), [this] { FinishJudging(); });
+        window_.Reveal(RevealText(PrefectureEntry(answerCode_)), [this] { FinishJudging(); });
         return;
     }
     FinishJudging();

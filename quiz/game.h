@@ -17,8 +17,7 @@ class GameWindow {
 
     virtual void SetBeginEnabled(bool enabled) = 0;  // ButtonBegin
 
-    virtual int ViewLeft() const = 0;  // ImageOne, in client coordinates
-    virtual int ViewTop() const = 0;
+    // ImageOne: where the silhouette view stands, in client coordinates.
     virtual void SetViewLeft(int left) = 0;
     virtual void SetViewTop(int top) = 0;
     virtual void ShowSilhouette(int code) = 0;
@@ -26,7 +25,6 @@ class GameWindow {
     virtual void SetChoicesEnabled(bool enabled) = 0;  // RadioGroupKenmei
     virtual void ClearChoice() = 0;                    // ItemIndex := -1, no choice event
     virtual int ChoiceIndex() const = 0;               // ItemIndex
-    virtual std::string ChoiceText(int index) const = 0;
 
     virtual void SetTenCaption(const std::string& text) = 0;    // LabelTen
     virtual void SetLimitCaption(const std::string& text) = 0;  // LabelLimit
@@ -100,6 +98,9 @@ class QuizGame {
     std::int32_t tenTotal_ = 0;
     std::int32_t limitTicks_ = 0;
     bool playing_ = false;
+    // Where the game has put the silhouette view.
+    int viewLeft_ = 0;
+    int viewTop_ = 0;
 };
 
 }  // namespace kenmei

@@ -26,8 +26,8 @@ class FakeWindow : public kenmei::GameWindow {
     bool beginEnabled = true;
     bool choicesEnabled = true;
     bool timerOn = false;
-    int viewLeft = 349;
-    int viewTop = 114;
+    int viewLeft = 0;  // where the game last put the view
+    int viewTop = 0;
     int choice = -1;
     int silhouette = 0;
     int silhouettesShown = 0;
@@ -42,8 +42,6 @@ class FakeWindow : public kenmei::GameWindow {
         beginEnabled = enabled;
         log.push_back(enabled ? "begin on" : "begin off");
     }
-    int ViewLeft() const override { return viewLeft; }
-    int ViewTop() const override { return viewTop; }
     void SetViewLeft(int left) override {
         viewLeft = left;
         log.push_back("left " + std::to_string(left));
@@ -66,9 +64,6 @@ class FakeWindow : public kenmei::GameWindow {
         log.push_back("clear choice");
     }
     int ChoiceIndex() const override { return choice; }
-    std::string ChoiceText(int index) const override {
-        return std::string(kenmei::PrefectureEntry(index));
-    }
     void SetTenCaption(const std::string& text) override {
         ten = text;
         log.push_back("ten " + text);

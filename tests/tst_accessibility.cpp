@@ -97,7 +97,7 @@ struct ChoiceList {
         group.resize(897, 168);
         group.SetColumns(8);
         group.SetItems(items);
-        group.OnClick = [this] { ++clicks; };
+        QObject::connect(&group, &kenmei::TRadioGroup::clicked, [this] { ++clicks; });
         group.show();
     }
 
@@ -129,7 +129,7 @@ class TestAccessibility : public QObject {
 
   private slots:
     void initTestCase() {
-        kenmei::InstallAccessibility();
+        kenmei::InstallAccessibility(kenmei::TFormMain::staticMetaObject);
         QAccessible::installUpdateHandler(Record);
         SetReaderListening(true);
     }

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "ui/activation.h"
 #include "ui/application.h"
+#include "ui/focus.h"
 #include "ui/platform.h"
 #include "windowfixture.h"
 
@@ -23,6 +23,7 @@ class OneWayCloser : public QObject {
     }
     int closed = 0;
     QRect okRect, labelRect, boxRect;
+    QRect framedBox;  // the box with its frame, on the screen, as it came up
     Qt::WindowFlags flags;
     qint64 iconKey = 0;
 
@@ -38,6 +39,7 @@ class OneWayCloser : public QObject {
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         labelRect = label->contentsRect().translated(label->mapTo(box, QPoint(0, 0)));
         boxRect = box->rect();
+        framedBox = box->frameGeometry();
         flags = box->windowFlags();
         iconKey = box->windowIcon().cacheKey();
         ++closed;
@@ -333,6 +335,36 @@ class TestDesktop : public QObject {
             QCOMPARE(kenmei::ApplicationTitle(), QStringLiteral("Tst_desktop"));
             QVERIFY(closer.boxRect.width() >=
                     kenmei::ToolkitTitleBarWidth(kenmei::ApplicationTitle()));
+        }
+        kenmei::OverridePlatform(original);
+    }
+
+    // The framed box stands centred on the screen, where the frame is known at
+    // once and where it comes late (the box then follows it a while).
+    void boxStandsCentred_data() {
+        QTest::addColumn<bool>("frameLate");
+        QTest::newRow("frame known as the box shows") << false;
+        QTest::newRow("frame reported late") << true;
+    }
+    void boxStandsCentred() {
+        QFETCH(bool, frameLate);
+        const kenmei::WindowRules original = kenmei::Platform();
+        kenmei::WindowRules rules = original;
+        rules.frameComesLate = frameLate;
+        kenmei::OverridePlatform(rules);
+        {
+            WindowFixture f;
+            OneWayCloser closer(QStringLiteral("OK"));
+            kenmei::ShowRevealBox(QStringLiteral("01 北 海 道 でした"));
+            QCOMPARE(closer.closed, 1);
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QVERIFY2(qAbs(closer.framedBox.center().x() - screen.center().x()) <= 1 &&
+                         qAbs(closer.framedBox.center().y() - screen.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(closer.framedBox.x())
+                                    .arg(closer.framedBox.y())
+                                    .arg(closer.framedBox.width())
+                                    .arg(closer.framedBox.height())));
         }
         kenmei::OverridePlatform(original);
     }

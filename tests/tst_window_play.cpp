@@ -388,11 +388,8 @@ class TestWindowPlay : public QObject {
     void choiceDelivery() {
         WindowFixture f;
         int clicks = 0;
-        auto previous = f.form->RadioGroupKenmei()->OnClick;
-        f.form->RadioGroupKenmei()->OnClick = [&] {
-            ++clicks;
-            previous();
-        };
+        QObject::connect(f.form->RadioGroupKenmei(), &kenmei::TRadioGroup::clicked,
+                         [&] { ++clicks; });
         f.ClickChoice(5);
         QCOMPARE(clicks, 1);
         f.ClickChoice(5);  // already marked

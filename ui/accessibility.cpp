@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ui/controls.h"
-#include "ui/formmain.h"
 #include "ui/qtext.h"
 #include "ui/texts.h"
 
@@ -30,7 +29,7 @@ QString ChoiceAccessibleName(int index, const QString& text) {
 }
 
 QString CaptionAccessibleText(const QString& caption) {
-    return TLabel::SplitLines(caption).join(QLatin1Char('\n'));
+    return TLabel::AccessibleText(caption);
 }
 
 namespace {
@@ -156,6 +155,12 @@ bool Is(const QString& className, const QMetaObject& meta) {
     return className == QLatin1StringView(meta.className());
 }
 
+// The class of the program's main window.
+const QMetaObject*& WindowClass() {
+    static const QMetaObject* window = nullptr;
+    return window;
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) {
         return nullptr;
@@ -170,7 +175,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (Is(className, TRadioGroup::staticMetaObject)) {
         return new RadioGroupAccessible(static_cast<TRadioGroup*>(widget));
     }
-    if (Is(className, TFormMain::staticMetaObject)) {
+    if (WindowClass() && Is(className, *WindowClass())) {
         // The main window: a frame, named by its caption (the window title).
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
@@ -179,20 +184,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 }  // namespace
 
-void InstallAccessibility() {
+void InstallAccessibility(const QMetaObject& window) {
+    WindowClass() = &window;
     static const bool installed = (QAccessible::installFactory(Factory), true);
     (void)installed;
-}
-
-void NotifyCaptionChanged(TLabel* label, const QString& oldCaption) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    QAccessibleTextUpdateEvent text(label, 0, CaptionAccessibleText(oldCaption),
-                                    CaptionAccessibleText(label->Caption()));
-    QAccessible::updateAccessibility(&text);
-    QAccessibleEvent name(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
 }
 
 }  // namespace kenmei

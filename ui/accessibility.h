@@ -1,21 +1,20 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace kenmei {
 
-class TLabel;
-
 // What assistive technology reads of the window's own controls: the choices
 // are radio buttons named "01 北海道", the choice list a grouping named by its
 // caption, the labels static text whose text is their caption, and the window
-// a frame named by its caption.
+// (of class `window`) a frame named by its caption.
 //
 // Installs, once per process, the factory that describes those controls. It
 // must come before the first of them is made: Qt keeps the description of a
 // control from the first time it is asked for one. Nothing more happens until
 // something asks for a description.
-void InstallAccessibility();
+void InstallAccessibility(const QMetaObject& window);
 
 // The accessible name of choice `index` with the text `text`: the code, one
 // space, the name without its padding spaces ("01 北 海 道" reads
@@ -27,9 +26,5 @@ QString EmptyChoiceAccessibleName();
 
 // A caption as assistive technology reads it: its lines joined by line feeds.
 QString CaptionAccessibleText(const QString& caption);
-
-// Tells assistive technology that `label`'s caption was `oldCaption` and has
-// changed: its text and its name. Does nothing while none is listening.
-void NotifyCaptionChanged(TLabel* label, const QString& oldCaption);
 
 }  // namespace kenmei

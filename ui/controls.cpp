@@ -1,14 +1,11 @@
 #include "ui/controls.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
-
-#include "ui/accessibility.h"
-#include "ui/texts.h"
 
 namespace kenmei {
 
@@ -47,7 +44,17 @@ void TLabel::SetCaption(const QString& caption) {
     lines_ = SplitLines(caption);
     drawnValid_ = false;
     update();
-    NotifyCaptionChanged(this, old);
+    // Assistive technology hears that the text, and so the name, changed.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent text(this, 0, AccessibleText(old), AccessibleText(caption_));
+        QAccessible::updateAccessibility(&text);
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
+}
+
+QString TLabel::AccessibleText(const QString& caption) {
+    return SplitLines(caption).join(QLatin1Char('\n'));
 }
 
 void TLabel::SetColor(const QColor& color) {
@@ -201,9 +208,7 @@ TChoice::TChoice(TRadioGroup* group, int index, const QString& text)
     connect(this, &QAbstractButton::clicked, group, [group, index] {
         if (group->pendingClick_ == index) {
             group->pendingClick_ = -1;
-            if (group->OnClick) {
-                group->OnClick();
-            }
+            emit group->clicked();
         }
     });
 }
@@ -373,14 +378,14 @@ void TTimer::SetEnabled(bool enabled) {
     if (enabled) {
         timerId_ = StartSystemTimer(this, interval_);
         if (timerId_ == 0) {
-            throw std::runtime_error(std::string(texts::kTimerError));
+            throw Unavailable();
         }
     }
 }
 
 void TTimer::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == timerId_ && OnTimer) {
-        OnTimer();
+    if (event->timerId() == timerId_) {
+        emit timeout();
     }
 }
 

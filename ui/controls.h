@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "pictures/pictures.h"
@@ -27,6 +28,7 @@ class TLabel : public QWidget {
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     void SetColor(const QColor& color);
+    QColor Color() const { return color_; }
     void SetTextColor(const QColor& color);
     QColor TextColor() const { return textColor_; }
 
@@ -36,6 +38,8 @@ class TLabel : public QWidget {
     int BlockTop() const;
 
     static QStringList SplitLines(const QString& caption);
+    // A caption as assistive technology reads it: its lines joined by line feeds.
+    static QString AccessibleText(const QString& caption);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -141,8 +145,9 @@ class TRadioGroup : public QWidget {
     // The cell of the choice at `index` by the list's arrangement rule.
     QRect CellRect(int index) const;
 
-    // Raised when the player marks a choice that was not marked before.
-    std::function<void()> OnClick;
+  signals:
+    // The player marked a choice that was not marked before.
+    void clicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -163,11 +168,16 @@ class TRadioGroup : public QWidget {
 
 // The 100 ms timer. Turning it on starts a fresh period; turning it off stops
 // it at once; setting the value it has does nothing. Turning it on throws
-// when the system gives no timer: it then counts as on but never ticks.
+// Unavailable when the system gives no timer: it then counts as on but never
+// ticks.
 class TTimer : public QObject {
     Q_OBJECT
 
   public:
+    struct Unavailable : std::runtime_error {
+        Unavailable() : std::runtime_error("the system gave no timer") {}
+    };
+
     TTimer(QObject* parent, const QString& name, int interval);
     ~TTimer() override;
 
@@ -177,11 +187,14 @@ class TTimer : public QObject {
     int TimerId() const { return timerId_; }
     int Interval() const { return interval_; }
 
-    std::function<void()> OnTimer;
     // The system's timer service: start returns the timer's id, or 0 when the
     // system has no timer to give; stop ends a timer that start gave.
     std::function<int(QObject*, int)> StartSystemTimer;
     std::function<void(QObject*, int)> StopSystemTimer;
+
+  signals:
+    // A period has passed while the timer is on.
+    void timeout();
 
   protected:
     void timerEvent(QTimerEvent* event) override;

@@ -10,23 +10,17 @@
 #include <vector>
 
 #include "quiz/game.h"
-#include "ui/activation.h"
+#include "ui/colours.h"
 #include "ui/controls.h"
+#include "ui/focus.h"
+#include "ui/layout.h"
+#include "ui/placement.h"
 
 namespace kenmei {
 
 // The reference client area for which every rectangle of the layout is given.
-inline constexpr QSize kReferenceClientSize{897, 627};
-inline constexpr QSize kOuterSize{913, 665};
-
-// The colour for text on a fixed `ground`: the desktop's text colour where it
-// contrasts with the ground at least 4.5 : 1, black otherwise.
-QColor TextColourOn(const QColor& ground, const QColor& desktopText);
-
-// Where the window first stands, from the top-left corner of the primary
-// monitor: its outer size centred on a desktop of size `desktop`, a negative
-// coordinate becoming 0.
-QPoint StartPosition(QSize desktop);
+inline constexpr QSize kReferenceClientSize{layout::kReferenceClient.width,
+                                            layout::kReferenceClient.height};
 
 // The one window of the program. It owns the controls, the pictures and the
 // quiz game, and is the game's window.
@@ -62,9 +56,6 @@ class TFormMain : public QScrollArea, private GameWindow {
     // The extent of the contents that scrolling works on.
     QSize ContentsExtent() const;
 
-    // The tab cycle: the controls that Tab visits, in order.
-    std::vector<QWidget*> TabCycle() const;
-
     // A seam for tests: called with the name of every event handler and window
     // operation as it starts; whatever it throws is handled as an error of
     // that handler.
@@ -92,34 +83,18 @@ class TFormMain : public QScrollArea, private GameWindow {
     void CreateControls(QImage atlas, QImage countryMap);
     void AlignControls();
     void UpdateExtent();
-    void PlaceOnScreen(const QMargins& frame);
-    void FitToFrame();
     void KeepBottomInView(int minimum, int maximum);
-
-    // Keyboard.
-    bool HandleKey(QWidget* target, QKeyEvent* key);
-    void MoveFocusInCycle(bool forward);
-    void MoveFocusAmongSiblings(QWidget* focused, bool forward);
-    void FocusFirstTabStop();
-    bool ControlHoldsFocus() const;
-    void BecomeActive();
-    static bool CanTakeFocus(const QWidget* widget);
-    void SetEnabledDroppingFocus(QWidget* widget, bool enabled);
-    bool OwnsWidget(const QObject* object) const;
 
     void Hook(std::string_view name);
 
     // GameWindow.
     void SetBeginEnabled(bool enabled) override;
-    int ViewLeft() const override;
-    int ViewTop() const override;
     void SetViewLeft(int left) override;
     void SetViewTop(int top) override;
     void ShowSilhouette(int code) override;
     void SetChoicesEnabled(bool enabled) override;
     void ClearChoice() override;
     int ChoiceIndex() const override;
-    std::string ChoiceText(int index) const override;
     void SetTenCaption(const std::string& text) override;
     void SetLimitCaption(const std::string& text) override;
     void SetAtariCaption(const std::string& text) override;
@@ -142,10 +117,9 @@ class TFormMain : public QScrollArea, private GameWindow {
 
     QuizGame game_;
     bool aligning_ = false;
-    bool shownOnce_ = false;
-    bool framed_ = false;
     bool atBottom_ = true;
-    ActivationRule activation_;
+    FocusRules* focus_ = nullptr;
+    WindowPlacement placement_;
 };
 
 }  // namespace kenmei

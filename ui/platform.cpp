@@ -1,5 +1,6 @@
 #include "ui/platform.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -67,6 +68,14 @@ QMargins DrawnFrame(const QMargins& reported) {
         return {};
     }
     return reported;
+}
+
+int TitleBarWidth(const QString& title) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int wanted = metrics.horizontalAdvance(title) + 6 * metrics.height() + 24;
+    return Rules().toolkitDrawsTitleBars ? std::max(wanted, ToolkitTitleBarWidth(title)) : wanted;
 }
 
 int ToolkitTitleBarWidth(const QString& title) {

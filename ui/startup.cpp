@@ -10,6 +10,7 @@
 #include "assets/assets.h"
 #include "pictures/pictures.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
 #include "ui/platform.h"
@@ -45,7 +46,8 @@ void OpenWindowAnew(const QImage& atlas, const QImage& map,
 
 int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
                const std::function<void(TFormMain&)>& beforeShow) {
-    try {
+    int code = 1;
+    ShowingErrors([&] {
         RegisterBundledFonts();
         // The 32 x 32 icon only: decoding the large one and sending it to the
         // X server would cost the start-up several milliseconds. Made from the
@@ -64,7 +66,8 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
             OpenWindowAnew(atlas, map, beforeShow, running);
             QApplication::exec();
             *running = false;
-            return 0;
+            code = 0;
+            return;
         }
         TFormMain form(std::move(atlas), std::move(map));
         if (beforeShow) {
@@ -72,11 +75,9 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
         }
         form.ShowCentred();
         QApplication::exec();
-        return 0;
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
-        return 1;
-    }
+        code = 0;
+    });
+    return code;
 }
 
 int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow) {

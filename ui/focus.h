@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+namespace kenmei {
+
+class TRadioGroup;
+
+// When the window applies its activation rule (a control that holds the focus
+// keeps it; with none, the first tab stop gets it).
+//
+// The rule is applied at once when a message box over the window closes. What
+// the window system says afterwards changes nothing until the player uses the
+// window again: its report of that activation may come at once, seconds
+// later, twice, after a deactivation or never, and window managers answer the
+// program's own request for activation with a deactivation and another
+// activation. Once the player has used the window, an activation is the player
+// coming back to it from elsewhere and applies the rule.
+class ActivationRule {
+  public:
+    // A message box over the window has closed; the caller applies the rule.
+    void BoxClosed() { settling_ = true; }
+
+    // The window system reports the window active. True when the rule is to
+    // be applied now.
+    bool Activated() {
+        if (active_) {
+            return false;  // said twice
+        }
+        active_ = true;
+        return !settling_;
+    }
+
+    // The window system reports the window inactive.
+    void Deactivated() { active_ = false; }
+
+    // The player clicked in the window or moved the focus with the keyboard.
+    void Used() { settling_ = false; }
+
+  private:
+    bool active_ = false;
+    bool settling_ = false;
+};
+
+// The window's keyboard and focus, for a window of two buttons, the quit
+// button and the start button, and a choice list:
+// - B and X press the start and the quit button, typed alone or with Alt,
+//   whatever holds the focus.
+// - Tab and Shift+Tab move between the two buttons and the marked choice (the
+//   tab cycle); the arrow keys move among the buttons or among the choices,
+//   with Shift or Ctrl too, never out of them; Space marks the focused choice
+//   and Enter presses the focused button. No other key moves anything, and
+//   none scrolls the window.
+// - A disabled control that held the focus gives it to the window itself,
+//   and no other control takes it.
+// - When the window becomes active (a box over it closed, or the player came
+//   back to it), the control that holds the focus keeps it; when none holds
+//   it, the first tab stop that can take it gets it (ActivationRule says when).
+//
+// Installed on the application, so that it sees the keys before the controls.
+class FocusRules : public QObject {
+    Q_OBJECT
+
+  public:
+    FocusRules(QWidget* window, QPushButton* quit, QPushButton* begin, TRadioGroup* choices);
+    ~FocusRules() override;
+
+    // The tab cycle: the controls that Tab visits, in order.
+    std::vector<QWidget*> TabCycle() const;
+
+    // Enables or disables `control`; a disabled control that held the focus
+    // leaves it with the window.
+    void SetEnabled(QWidget* control, bool enabled);
+
+    // What the window system and the boxes tell the window.
+    void BoxClosed();
+    void Activated();
+    void Deactivated();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool HandleKey(QWidget* target, QKeyEvent* key);
+    void MoveFocusInCycle(bool forward);
+    void MoveFocusAmongSiblings(QWidget* focused, bool forward);
+    void BecomeActive();
+    bool ControlHoldsFocus() const;
+    bool OwnsWidget(const QObject* object) const;
+    // The controls in tab order: the buttons, then every choice.
+    std::vector<QWidget*> TabOrder() const;
+
+    QWidget* window_;
+    QPushButton* quit_;
+    QPushButton* begin_;
+    TRadioGroup* choices_;
+    ActivationRule activation_;
+};
+
+}  // namespace kenmei
