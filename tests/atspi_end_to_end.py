@@ -26,8 +26,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, find_tool, note, poll, run_test, skip,  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
+from harness import (Failure, find_tool, note, poll, run_test, skip,  # noqa: E402
                      start_x_server)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"

@@ -12,23 +12,18 @@ tool=${1:?usage: screenshot_tool.sh KENMEI_SCREENSHOT OUTPUT.png SEED TICKS}
 out=${2:?}
 seed=${3:?}
 ticks=${4:?}
-here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-command -v python3 >/dev/null || {
-    echo "SKIPPED: python3 is not installed"
-    exit 77
-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-shotcheck.XXXXXX")
+# shellcheck source=../scripts/harness/x11.sh
+. "$top/scripts/harness/x11.sh"
+command -v python3 >/dev/null || skip "python3 is not installed"
 rm -f "$out"
-"$here/../tools/screenshot/take_screenshot.sh" "$tool" "$out" "$seed" "$ticks"
+"$top/tools/screenshot/take_screenshot.sh" "$tool" "$out" "$seed" "$ticks"
 status=$?
 [ "$status" = 0 ] || exit "$status"
 [ -s "$out" ] || fail "the tool wrote no picture to $out"
 
-pixels() { python3 "$here/xwd_pixels.py" "$@" || fail "cannot read the picture: $*"; }
 size=$(pixels "$out" size)
 [ "$size" = "897 627" ] || fail "the picture is $size, not the client area 897 627"
 # The view at the second question: top 30, left twice the ticks.

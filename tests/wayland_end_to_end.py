@@ -41,9 +41,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, Shot, find_tool, note, poll, run_test, skip,  # noqa: E402
-                     start_x_server)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
+from harness import (Failure, Shot, find_tool, note, poll, run_test, skip,  # noqa: E402
+                     start_x_server, wait_exit)
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
@@ -313,7 +313,7 @@ def bounds(points):
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
-def start_program(comp, procs, program, platform, name):
+def show_window(comp, procs, program, platform, name):
     process = procs.start(name, [program], env=comp.program_env(platform))
 
     def shown():
@@ -326,13 +326,6 @@ def start_program(comp, procs, program, platform, name):
     return process, window
 
 
-def wait_exit(process, what, seconds=20):
-    try:
-        return process.wait(timeout=seconds)
-    except subprocess.TimeoutExpired:
-        raise Failure("%s: the program did not end within %d s" % (what, seconds))
-
-
 def check_quiet(procs, name):
     err = procs.log(name)
     if err.strip():
@@ -341,7 +334,7 @@ def check_quiet(procs, name):
 
 def play(comp, procs, program, platform):
     name = "program-" + platform
-    process, window = start_program(comp, procs, program, platform, name)
+    process, window = show_window(comp, procs, program, platform, name)
     # The outer size is 913 wide: no frame that is drawn leaves less than 897.
     if window.width < 897:
         raise Failure("the window's client area is %d wide, less than 897" % window.width)
@@ -448,7 +441,7 @@ def play(comp, procs, program, platform):
     note("%s: Tab then Enter quit with exit code 0; nothing on standard error" % platform)
 
     name = "program-%s-alt-x" % platform
-    process, window = start_program(comp, procs, program, platform, name)
+    process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")

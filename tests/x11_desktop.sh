@@ -24,10 +24,9 @@
 set -uo pipefail
 
 prog=${1:?usage: x11_desktop.sh PROGRAM}
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-desktop.XXXXXX")
-# shellcheck source=x11_lib.sh
-. "$here/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$(dirname "$0")/../scripts/harness/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop xwd openbox qt6ct python3; do
     command -v "$tool" >/dev/null ||
@@ -36,33 +35,25 @@ done
 [ -x "$prog" ] || fail "no program at $prog"
 export LC_ALL=C.UTF-8
 
-# pixels FILE X Y W H CONDITION: how many pixels of the rectangle meet the
-# condition; fails the test where the rectangle leaves the picture.
-pixels() { python3 "$here/xwd_pixels.py" "$@" || fail "cannot count pixels: $*"; }
 # dump FILE: the main window's pixels as the X server has them.
 dump() { in_time xwd -id "$win" -silent >"$1"; }
 
 home="$work/home"
 mkdir -p "$home/runtime" "$home/config"
 chmod 700 "$home/runtime"
-# start_program [VAR=VALUE...]: the program in an empty home; sets prog_pid.
-start_program() {
-    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+# open_window [VAR=VALUE...]: the program in an empty home; sets prog_pid
+# and, once it shows, win.
+open_window() {
+    start_program env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
         HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
         DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
         ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
-        "$@" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
-    prog_pid=$!
-    kill_on_exit+=("$prog_pid")
+        "$@" "$prog"
     win=$(poll 60 main_window) || {
-        head -c 4000 "$work/program.log"
+        program_log
         fail "the main window did not appear"
     }
-}
-program_log() {
-    echo "---- program output"
-    head -c 4000 "$work/program.log"
 }
 # The window's client area once the window manager has framed it and the
 # program has sized it: sets cx cy cw ch and fl fr ft fb.
@@ -131,7 +122,7 @@ expect_exit() {
 start_xvfb 1280x1024
 start_openbox
 note "openbox on $DISPLAY"
-start_program
+open_window
 framed_geometry 913 665
 [ $((cx - fl)) = 183 ] && [ $((cy - ft)) = 179 ] ||
     fail "frame at $((cx - fl)),$((cy - ft)), not centred at 183,179"
@@ -212,7 +203,7 @@ note "Tab then Enter quit the game with exit code 0"
     mkdir -p "$home/config/qt6ct"
     printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
         >"$home/config/qt6ct/qt6ct.conf"
-    start_program QT_QPA_PLATFORMTHEME=qt6ct
+    open_window QT_QPA_PLATFORMTHEME=qt6ct
     framed_geometry 913 665
     list=$((ch - 214))
     # The list's caption, the text of choice 1 and the three status fields:
@@ -243,7 +234,7 @@ note "Tab then Enter quit the game with exit code 0"
 # ---- A screen lower than the window: 1024 x 600 ----
 start_xvfb 1024x600
 start_openbox
-start_program
+open_window
 framed_geometry 913 600
 [ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) = 0 ] || fail "frame at $((cx - fl)),$((cy - ft)) on a 1024 x 600 screen"
 note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
@@ -260,7 +251,7 @@ note "1024 x 600: the quit button could be clicked after seven questions"
 # ---- Scale factor 2 on 1280 x 1024 ----
 start_xvfb 1280x1024
 start_openbox
-start_program QT_SCALE_FACTOR=2
+open_window QT_SCALE_FACTOR=2
 poll 20 frame_extents "$win" >/dev/null || fail "at scale 2 the window manager did not frame the window"
 # The framed window on the screen, once the program has fitted it to its frame.
 on_screen() {

@@ -21,10 +21,9 @@ set -uo pipefail
 prog=${1:?usage: x11_end_to_end.sh PROGRAM [--strace]}
 mode=${2:-plain}
 
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
-# shellcheck source=x11_lib.sh
-. "$here/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$(dirname "$0")/../scripts/harness/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop xwd python3; do
     command -v "$tool" >/dev/null ||
@@ -63,20 +62,14 @@ if [ "$mode" = --strace ]; then
     run_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     # The program, too, dies with its parent, strace: a tracer that ends
     # leaves its tracee running.
-    "${run_env[@]}" "${spawn[@]}" strace -f -qq -s 256 -o "$work/trace" \
+    start_program "${run_env[@]}" strace -f -qq -s 256 -o "$work/trace" \
         -e trace=%file,%network,%ipc,memfd_create,execve \
-        setpriv --pdeathsig KILL "$prog" >"$work/program.log" 2>&1 &
+        setpriv --pdeathsig KILL "$prog"
 else
-    "${run_env[@]}" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
+    start_program "${run_env[@]}" "$prog"
 fi
-prog_pid=$!
-kill_on_exit+=("$prog_pid")
 
 # ---- Looking from outside ----
-program_log() {
-    echo "---- program output"
-    head -c 4000 "$work/program.log"
-}
 
 win=$(poll 60 main_window) || {
     program_log
@@ -94,14 +87,8 @@ note "main window $win: 897 x 627, caption as expected"
 # The dark pixels of the choice at COLUMN ROW as the X server shows them.
 choice_ink() {
     in_time xwd -id "$win" -silent >"$work/choice.xwd" &&
-        python3 "$here/xwd_pixels.py" "$work/choice.xwd" $((8 + 110 * $1)) $((413 + 18 + 24 * $2)) 110 24 \
+        python3 "$harness/pixels.py" "$work/choice.xwd" $((8 + 110 * $1)) $((413 + 18 + 24 * $2)) 110 24 \
             'max(r, g, b) < 100'
-}
-close_box() {
-    local box=$1 key=$2
-    xdo windowfocus --sync "$box"
-    xdo key "$key"
-    poll 20 no_box >/dev/null || fail "the box did not close on $key"
 }
 
 # Twenty wrong answers: each brings its box, each box closed brings the next.
@@ -159,21 +146,7 @@ note "B started a second game"
 
 # X in the middle of the game ends the program with exit code 0.
 key_main x
-status=
-for _ in $(seq 300); do
-    if ! kill -0 "$prog_pid" 2>/dev/null; then
-        wait "$prog_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-prog_pid_done=$prog_pid
-prog_pid=
-[ -n "$status" ] || {
-    kill "$prog_pid_done" 2>/dev/null
-    fail "the program did not end on X"
-}
+wait_exit 30 || fail "the program did not end on X"
 if [ "$status" != 0 ]; then
     program_log
     fail "exit code $status after X"

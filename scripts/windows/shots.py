@@ -10,7 +10,7 @@
   shots.py changed SHOT_A SHOT_B X Y W H
       The bounding box "left top right bottom" of the pixels that differ
       between the two dumps within the rectangle, or "none". A rectangle
-      that leaves either picture is refused. (Pixel counts: tests/xwd_pixels.py.)
+      that leaves either picture is refused. (Pixel counts: ../harness/pixels.py.)
   shots.py text SHOT
       The dark text of a message box above its button: "left top right
       bottom" of its ink, then a hash of the rightmost 40 pixel columns of it,
@@ -21,8 +21,8 @@ import hashlib
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
-from xwd_pixels import load  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from pixels import load  # noqa: E402
 
 # The choice list: 8 columns of 6 cells of 24 pixels' height, the first at
 # (8, 18) in the list; the list 168 high above the 46 of the bottom bar, as
@@ -61,7 +61,8 @@ def last_character(ink):
 
 
 def choices(path):
-    width, height, pixel = load(path)
+    picture = load(path)
+    width, height, pixel = picture.width, picture.height, picture.rgb
     # The radio mark is the same in every cell: it is what cell 0 shows.
     mark = cell_ink(pixel, 0, width, height)
     shapes = {}
@@ -86,8 +87,9 @@ def choices(path):
 
 
 def changed(path_a, path_b, x, y, w, h):
-    wa, ha, pa = load(path_a)
-    wb, hb, pb = load(path_b)
+    a, b = load(path_a), load(path_b)
+    wa, ha, pa = a.width, a.height, a.rgb
+    wb, hb, pb = b.width, b.height, b.rgb
     # A rectangle cut by a picture's edge would find no change where nothing is.
     if w <= 0 or h <= 0 or x < 0 or y < 0 or x + w > min(wa, wb) or y + h > min(ha, hb):
         sys.exit(f"the rectangle {w} x {h} at {x},{y} is not inside the pictures "
@@ -104,7 +106,8 @@ def changed(path_a, path_b, x, y, w, h):
 
 
 def text(path):
-    width, height, pixel = load(path)
+    picture = load(path)
+    width, height, pixel = picture.width, picture.height, picture.rgb
     # The button row takes the bottom of the box; the text stands above it.
     dark = [(x, y) for y in range(0, max(0, height - 50)) for x in range(width)
             if max(pixel(x, y)) < 110]

@@ -1,6 +1,11 @@
-# Shared by the tests that run the real program on a real X server: an Xvfb of
-# their own, optionally a window manager, polling with deadlines, XTest input
-# with time limits. Source it after setting `work` to an empty temporary folder.
+# Shared by the scripts that run the real program on a real X server (the
+# tests, the screenshot tool, the Windows program's test and benchmark): an
+# Xvfb of their own, optionally a window manager, the program with its log,
+# polling with deadlines, XTest input with time limits and pixel counts.
+# Source it after setting `work` to an empty temporary folder.
+# shellcheck shell=bash
+
+harness=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 skip() {
     echo "SKIPPED: $*"
@@ -52,8 +57,7 @@ trap 'exit 130' INT
 start_xvfb() {
     local size=$1 dispfd xvfb_pid
     exec {dispfd}>"$work/display.$size"
-    "${spawn[@]}" Xvfb -displayfd "$dispfd" -screen 0 "${size}x24" -nolisten tcp -noreset \
-        >"$work/xvfb.$size.log" 2>&1 &
+    "${spawn[@]}" "$harness/xvfb.sh" "$dispfd" "$size" >"$work/xvfb.$size.log" 2>&1 &
     xvfb_pid=$!
     kill_on_exit+=("$xvfb_pid")
     exec {dispfd}>&-
@@ -106,6 +110,18 @@ no_box() { [ -z "$(boxes)" ] && echo none; }
 # focus_is WINDOW: prints "yes" while WINDOW has the input focus.
 focus_is() { [ "$(in_time xdotool getwindowfocus)" = "$1" ] && echo yes; }
 
+# start_program CMD...: the program (CMD, which may begin with `env`) in the
+# background through `spawn`, its output in $work/program.log; sets prog_pid.
+start_program() {
+    "${spawn[@]}" "$@" >"$work/program.log" 2>&1 &
+    prog_pid=$!
+    kill_on_exit+=("$prog_pid")
+}
+program_log() {
+    echo "---- program output"
+    head -c 4000 "$work/program.log"
+}
+
 # wait_exit SECONDS: waits for `prog_pid` to end; sets `status` to its exit
 # status. Not in a subshell: only this shell can wait for its children.
 wait_exit() {
@@ -122,6 +138,21 @@ wait_exit() {
     done
     return 1
 }
+
+# close_box BOX KEY: KEY to the box, which must then go.
+close_box() {
+    local box=$1 key=$2
+    xdo windowfocus --sync "$box"
+    xdo key "$key"
+    poll 20 no_box >/dev/null || fail "the box did not close on $key"
+}
+
+# shot WINDOW FILE: the window's pixels as the X server has them (xwd).
+shot() { in_time xwd -silent -id "$1" >"$2" || fail "xwd of window $1 failed"; }
+# pixels FILE X Y W H CONDITION: how many pixels of the rectangle meet the
+# condition (pixels.py); fails where the rectangle leaves the picture.
+# pixels FILE size: "width height".
+pixels() { python3 "$harness/pixels.py" "$@" || fail "cannot count pixels: $*"; }
 
 # geometry WINDOW: "x y width height" of its client area on the screen.
 geometry() {
