@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "testsupport/boxcloser.h"
 #include "ui/application.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,14 +41,7 @@ long long HeapInUse() {
 
 // Opens and closes `count` boxes of one kind, each closed as soon as it is up.
 void OpenAndClose(const QString& kind, int count) {
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            box->close();
-        }
-    });
-    closer.start();
+    const ModalBoxCloser closer(ModalBoxCloser::CloseBox, 0);
     for (int i = 0; i < count; ++i) {
         if (kind == QLatin1String("reveal")) {
             kenmei::ShowRevealBox(QString::fromUtf8("01 北 海 道 でした"));
