@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "appinfo.h"
 #include "ui/fonts.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
@@ -449,7 +450,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     }
     setApplicationName(Title());
     // Taskbars on X11 and Wayland match the window to the installed desktop entry by this name.
-    setDesktopFileName(QStringLiteral("io.github.kenmeiquiz.kenmei"));
+    setDesktopFileName(QStringLiteral(KENMEI_APP_ID));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
