@@ -9,6 +9,7 @@
 #include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
+#include "ui/layout.h"
 #include "ui/texts.h"
 #include "windowfixture.h"
 
@@ -165,6 +166,29 @@ class TestFormMain : public QObject {
             QCOMPARE(list->Choice(i)->text(), kenmei::QText(kenmei::PrefectureEntry(i)));
         }
         QVERIFY(list->Choice(0)->text().isEmpty());
+    }
+
+    // The layout's table, which tools outside the program read, is the
+    // window: every control and every choice cell stands where it says.
+    void layoutTableIsTheWindow() {
+        WindowFixture f;
+        auto qrect = [](const kenmei::layout::Rect& r) {
+            return QRect(r.x, r.y, r.width, r.height);
+        };
+        for (const kenmei::layout::Control& control : kenmei::layout::kControls) {
+            const QString name = QString::fromUtf8(control.name.data(), control.name.size());
+            auto* widget = f.form->findChild<QWidget*>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QCOMPARE(widget->geometry(), qrect(control.rect));
+            QCOMPARE(widget->mapTo(f.form->Client(), QPoint(0, 0)),
+                     qrect(kenmei::layout::ClientRect(control)).topLeft());
+        }
+        kenmei::TRadioGroup* list = f.form->RadioGroupKenmei();
+        QCOMPARE(list->Count(), kenmei::layout::kChoiceCount);
+        for (int i = 0; i < list->Count(); ++i) {
+            QCOMPARE(list->CellRect(i), qrect(kenmei::layout::ChoiceCell(i)));
+            QCOMPARE(list->Choice(i)->geometry(), qrect(kenmei::layout::ChoiceCell(i)));
+        }
     }
 
     void tallerClientArea() {

@@ -19,6 +19,7 @@
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/layout.h"
 #include "ui/platform.h"
 #include "ui/texts.h"
 
@@ -45,9 +46,19 @@ class TClientArea : public QWidget {
 };
 
 // Heights of the bottom-aligned controls.
-constexpr int kPanelHeight = 46;
-constexpr int kChoiceListHeight = 168;
-constexpr int kMapWidth = 422;
+constexpr int kPanelHeight = layout::Find("PanelMain").rect.height;
+constexpr int kChoiceListHeight = layout::Find("RadioGroupKenmei").rect.height;
+
+QRect ToQRect(const layout::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+// Puts `control` where the layout has it at the reference client size.
+template <typename Control>
+Control* AtReference(Control* control) {
+    control->setGeometry(ToQRect(layout::Find(control->objectName().toStdString()).rect));
+    return control;
+}
 
 }  // namespace
 
@@ -82,47 +93,41 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     client_->setFocusPolicy(Qt::NoFocus);
     client_->resize(kReferenceClientSize);
 
-    imageAll_ = new TImage(client_, QStringLiteral("ImageAll"), true);
-    imageAll_->setGeometry(185, 24, 800, 507);
+    imageAll_ = AtReference(new TImage(client_, QStringLiteral("ImageAll"), true));
     imageAll_->Picture().SetImage(std::move(atlas));
     imageAll_->hide();
 
-    labelBack_ = new TLabel(client_, QStringLiteral("LabelBack"));
-    labelBack_->setGeometry(422, 0, 475, 413);
+    labelBack_ = AtReference(new TLabel(client_, QStringLiteral("LabelBack")));
     labelBack_->SetColor(kAqua);
     labelBack_->SetTextColor(kRed);
     labelBack_->setFont(MinchoFont(21, true));
     labelBack_->SetCaption(kenmei::QText(texts::kLabelBackCaption));
 
-    imageJapan_ = new TImage(client_, QStringLiteral("ImageJapan"), false);
-    imageJapan_->setGeometry(0, 0, kMapWidth, 413);
+    imageJapan_ = AtReference(new TImage(client_, QStringLiteral("ImageJapan"), false));
     imageJapan_->Picture().SetImage(std::move(countryMap));
     imageJapan_->SetGround(kAqua);  // the window's colour, which shows where the map is keyed out
 
-    imageOne_ = new TImage(client_, QStringLiteral("ImageOne"), true);
-    imageOne_->setGeometry(349, 114, 200, 200);
+    imageOne_ = AtReference(new TImage(client_, QStringLiteral("ImageOne"), true));
 
-    panelMain_ = new TPanel(client_, QStringLiteral("PanelMain"));
-    panelMain_->setGeometry(0, 581, 897, kPanelHeight);
+    panelMain_ = AtReference(new TPanel(client_, QStringLiteral("PanelMain")));
 
-    auto statusField = [&](const char* name, QRect rect, QColor color, std::string_view caption) {
-        auto* label = new TLabel(panelMain_, QString::fromLatin1(name));
-        label->setGeometry(rect);
+    auto statusField = [&](const char* name, QColor color, std::string_view caption) {
+        auto* label = AtReference(new TLabel(panelMain_, QString::fromLatin1(name)));
         label->SetColor(color);
         label->setFont(GothicFont(19));
         label->SetCaption(kenmei::QText(caption));
         return label;
     };
-    labelTen_ = statusField("LabelTen", {385, 11, 115, 25}, kLime, texts::kTenCaption);
-    labelLimit_ = statusField("LabelLimit", {561, 11, 115, 25}, kLightGreen, texts::kLimitCaption);
-    labelAtari_ = statusField("LabelAtari", {222, 10, 115, 25}, kLime, texts::kAtariCaption);
+    labelTen_ = statusField("LabelTen", kLime, texts::kTenCaption);
+    labelLimit_ = statusField("LabelLimit", kLightGreen, texts::kLimitCaption);
+    labelAtari_ = statusField("LabelAtari", kLime, texts::kAtariCaption);
 
     buttonClose_ = new QPushButton(kenmei::QText(texts::kCloseCaption), panelMain_);
     buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
-    buttonClose_->setGeometry(799, 12, 75, 25);
+    AtReference(buttonClose_);
     buttonBegin_ = new QPushButton(kenmei::QText(texts::kBeginCaption), panelMain_);
     buttonBegin_->setObjectName(QStringLiteral("ButtonBegin"));
-    buttonBegin_->setGeometry(49, 10, 75, 25);
+    AtReference(buttonBegin_);
     for (QPushButton* button : {buttonClose_, buttonBegin_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -132,7 +137,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     radioGroupKenmei_ = new TRadioGroup(client_, QStringLiteral("RadioGroupKenmei"),
                                         kenmei::QText(texts::kChoiceListCaption));
     radioGroupKenmei_->setFont(PGothicFont(16));
-    radioGroupKenmei_->setGeometry(0, 413, 897, kChoiceListHeight);
+    AtReference(radioGroupKenmei_);
     radioGroupKenmei_->SetColumns(8);
     QStringList items;
     for (std::string_view entry : kPrefectures) {
@@ -255,13 +260,18 @@ void TFormMain::AlignControls() {
         return;
     }
     aligning_ = true;
-    const int w = client_->width();
-    const int h = client_->height();
-    panelMain_->setGeometry(0, h - kPanelHeight, w, kPanelHeight);
-    radioGroupKenmei_->setGeometry(0, h - kPanelHeight - kChoiceListHeight, w, kChoiceListHeight);
-    const int upper = std::max(0, h - kPanelHeight - kChoiceListHeight);
-    imageJapan_->setGeometry(0, 0, kMapWidth, upper);
-    labelBack_->setGeometry(kMapWidth, 0, std::max(0, w - kMapWidth), upper);
+    // The controls that follow the client area's size, as the layout has them.
+    const layout::Size size{client_->width(), client_->height()};
+    for (const layout::Control& control : layout::kControls) {
+        const bool follows = control.anchor == layout::Anchor::Bottom || control.stretchWidth ||
+                             control.stretchHeight;
+        if (control.parent.empty() && follows) {
+            const QString name =
+                QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size()));
+            client_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)
+                ->setGeometry(ToQRect(layout::Place(control, size)));
+        }
+    }
     aligning_ = false;
 }
 

@@ -12,11 +12,13 @@
 #include "quiz/game.h"
 #include "ui/activation.h"
 #include "ui/controls.h"
+#include "ui/layout.h"
 
 namespace kenmei {
 
 // The reference client area for which every rectangle of the layout is given.
-inline constexpr QSize kReferenceClientSize{897, 627};
+inline constexpr QSize kReferenceClientSize{layout::kReferenceClient.width,
+                                            layout::kReferenceClient.height};
 inline constexpr QSize kOuterSize{913, 665};
 
 // The colour for text on a fixed `ground`: the desktop's text colour where it
