@@ -42,7 +42,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
-from harness import (Failure, Shot, find_tool, note, poll, run_test, skip,  # noqa: E402
+from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
                      start_x_server, wait_exit)
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
@@ -268,15 +268,18 @@ class Window:
         self.left, self.top, self.width, self.upper_height = box
         self.list_top = self.top + self.upper_height
         self.upper = box
-        # The whole client area: the upper part, the choice list and the bar.
-        self.client = (self.left, self.top, self.width, self.upper_height + 214)
+        # The whole client area: the upper part, then the choice list and the
+        # bar, which keep their height.
+        below = rect("Client")[3] - rect("RadioGroupKenmei")[1]
+        self.client = (self.left, self.top, self.width, self.upper_height + below)
         # The whole window with its frame, which changes as it becomes
         # active or inactive.
-        self.frame = (self.left - 12, self.top - 40, self.width + 24, self.upper_height + 214 + 52)
+        self.frame = (self.left - 12, self.top - 40, self.width + 24, self.upper_height + below + 52)
 
     def choice(self, index):
-        column, row = divmod(index, 6)
-        return (self.left + 8 + 110 * column + 8, self.list_top + 18 + 24 * row + 12)
+        """A point on the choice's radio mark, 8 pixels into its cell."""
+        x, y, _, h = rect("Choice%d" % index)
+        return (self.left + x + 8, self.list_top + y - rect("RadioGroupKenmei")[1] + h // 2)
 
     def map_point(self):
         return (self.left + 30, self.top + 30)
@@ -335,9 +338,10 @@ def check_quiet(procs, name):
 def play(comp, procs, program, platform):
     name = "program-" + platform
     process, window = show_window(comp, procs, program, platform, name)
-    # The outer size is 913 wide: no frame that is drawn leaves less than 897.
-    if window.width < 897:
-        raise Failure("the window's client area is %d wide, less than 897" % window.width)
+    # The outer size is 913 wide: no frame that is drawn leaves less than the
+    # layout's own width.
+    if window.width < rect("Client")[2]:
+        raise Failure("the window's client area is %d wide, less than %d" % (window.width, rect("Client")[2]))
     note("%s: the window's client area starts at (%d, %d), %d wide" %
          (platform, window.left, window.top, window.width))
 

@@ -78,7 +78,8 @@ click_client() {
     xdo mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1
 }
 # The unlabelled choice, in the top-left cell of the list above the bottom bar.
-click_choice() { click_client 63 $((ch / scale - 214 + 30)); }
+# shellcheck disable=SC2046
+click_choice() { click_client $(center "$(rect Choice0 $((ch / scale)))"); }
 # Waits until the box has the input focus, which the window manager gives it.
 box_has_focus() {
     poll 10 focus_is "$1" >/dev/null || fail "the box did not get the focus"
@@ -132,14 +133,14 @@ note "framed window 913 x 665 at 183,179 (frame $fl $fr $ft $fb, client $cw x $c
 # each, their dark captions, and no aqua; looked at until the window has been
 # painted at its framed size.
 desktop_buttons() {
-    local button bx by face ink tinted
+    local button bx by bw bh face ink tinted
     dump "$work/light.xwd" || return 1
-    for button in "49 10" "799 12"; do
-        read -r bx by <<<"$button"
-        face=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 16')
-        ink=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'max(r, g, b) < 100')
-        tinted=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'r < 60 and g > 120 and abs(g - b) < 30')
-        if [ "$face" -lt $((75 * 25 / 2)) ] || [ "$ink" -lt 10 ] || [ "$tinted" != 0 ]; then
+    for button in ButtonBegin ButtonClose; do
+        read -r bx by bw bh <<<"$(rect "$button" "$ch")"
+        face=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 16')
+        ink=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'max(r, g, b) < 100')
+        tinted=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'r < 60 and g > 120 and abs(g - b) < 30')
+        if [ "$face" -lt $((bw * bh / 2)) ] || [ "$ink" -lt 10 ] || [ "$tinted" != 0 ]; then
             echo "the button at $bx on the bottom bar has $face face, $ink caption and $tinted aqua-tinted pixels" >"$work/buttons.why"
             return 1
         fi
@@ -205,15 +206,17 @@ note "Tab then Enter quit the game with exit code 0"
         >"$home/config/qt6ct/qt6ct.conf"
     open_window QT_QPA_PLATFORMTHEME=qt6ct
     framed_geometry 913 665
-    list=$((ch - 214))
-    # The list's caption, the text of choice 1 and the three status fields:
-    # dark text on its green ground, no light text; looked at again for a
-    # while, until the window has settled.
+    read -r _ ly _ _ <<<"$(rect RadioGroupKenmei "$ch")"
+    read -r c1x c1y c1w c1h <<<"$(rect Choice1 "$ch")"
+    # The list's caption (170 x 16 at the first column's left), the text of
+    # choice 1 (right of its radio mark) and the three status fields: dark
+    # text on its green ground, no light text; looked at again for a while,
+    # until the window has settled.
     dark_texts() {
         local area ax ay aw ah light dark ground
         dump "$work/dark.xwd" || return 1
-        for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
-            "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
+        for area in "$c1x $ly 170 16" "$((c1x + 20)) $c1y $((c1w - 25)) $c1h" \
+            "$(rect LabelAtari "$ch")" "$(rect LabelTen "$ch")" "$(rect LabelLimit "$ch")"; do
             read -r ax ay aw ah <<<"$area"
             light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
             dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
@@ -244,7 +247,8 @@ for question in $(seq 7); do # the view goes 10 pixels lower at every question
     box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
     enter_closes "$box"
 done
-click_client $((799 + 37)) $((ch - 46 + 12 + 12))
+# shellcheck disable=SC2046
+click_client $(center "$(rect ButtonClose "$ch")")
 expect_exit "a click on the quit button of a 1024 x 600 screen"
 note "1024 x 600: the quit button could be clicked after seven questions"
 
@@ -269,7 +273,8 @@ fi
 read -r fl fr ft fb <<<"$(frame_extents "$win")"
 read -r cx cy cw ch <<<"$(geometry "$win")"
 scale=2
-click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
+# shellcheck disable=SC2046
+click_client $(center "$(rect ButtonBegin $((ch / 2)))")
 box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
 enter_closes "$box"
 xdo key x

@@ -3,7 +3,8 @@
 # that its own faults show here rather than as a flaky end-to-end test:
 #   - close_box closes a box that takes the key, and fails on one that stays;
 #   - wait_exit gives the program's exit code, and gives up on one that runs on;
-#   - pixels counts inside a window dump and refuses a rectangle that leaves it.
+#   - pixels counts inside a window dump and refuses a rectangle that leaves it;
+#   - rect follows the client height with what the layout keeps at the bottom.
 #
 # Usage: x11_harness.sh
 # Exit status 77 (skipped) where Xvfb, xdotool, xmessage, xwd or python3 is missing.
@@ -54,4 +55,18 @@ for outside in "631 470 10 10" "630 471 10 10" "-1 0 10 10" "0 -1 10 10" "0 0 0 
     fi
 done
 note "pixels: counts inside the picture, refuses rectangles that leave it"
+# rect: what the layout keeps at the bottom follows the client's height, the
+# rest stays; the Python harness reads the same.
+read -r _ _ _ client_h <<<"$(rect Client)"
+for name in RadioGroupKenmei LabelLimit Choice47 ImageJapan LabelBack; do
+    read -r x y w h <<<"$(rect "$name")"
+    anchor=$("$harness/layout.sh" --table | awk -v name="$name" '$1 == name { print $6 }')
+    moved=$([ "$anchor" = bottom ] && echo 50 || echo 0)
+    [ "$(rect "$name" $((client_h + 50)))" = "$x $((y + moved)) $w $h" ] ||
+        fail "$name ($anchor) at a client 50 pixels taller: $(rect "$name" $((client_h + 50))), not $x $((y + moved)) $w $h"
+    from_python=$(cd "$harness" && python3 -c 'import sys, harness; print(*harness.rect(sys.argv[1], int(sys.argv[2])))' \
+        "$name" $((client_h + 50)))
+    [ "$from_python" = "$x $((y + moved)) $w $h" ] || fail "$name from the Python harness: $from_python"
+done
+note "rect: bottom rectangles follow the client's height, top ones stay, alike in shell and Python"
 echo PASS

@@ -1,9 +1,11 @@
 """What the programs that run the program from outside share in Python:
 processes that end with their starter however it ends, polling with deadlines,
 an X server of their own (started by xvfb.sh, as the shell scripts and the
-benchmarks start theirs) and screen dumps read as pixels (pixels.py)."""
+benchmarks start theirs), screen dumps read as pixels (pixels.py) and the
+window's rectangles from the layout tool (rect, through layout.sh)."""
 
 import ctypes
+import functools
 import os
 import shutil
 import signal
@@ -173,6 +175,28 @@ def Shot(display):
     if int.from_bytes(data[44:48], "big") != 32:
         raise Failure("xwd: %d bits per pixel is not handled" % int.from_bytes(data[44:48], "big"))
     return parse("the screen " + display, data)
+
+
+@functools.lru_cache(maxsize=None)
+def rects(client_height=None):
+    """The window's rectangles (see layout.sh) at that client height, or at
+    the layout's own: {name: (x, y, w, h)}."""
+    argv = [os.path.join(HERE, "layout.sh"), "--all"]
+    if client_height is not None:
+        argv.append(str(client_height))
+    done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+    if done.returncode != 0 or not done.stdout:
+        raise Failure("no rectangles from the layout tool: %s" % done.stderr.strip())
+    return {name: tuple(int(v) for v in values)
+            for name, *values in (line.split() for line in done.stdout.splitlines())}
+
+
+def rect(name, client_height=None):
+    """(x, y, w, h) of one of the window's rectangles."""
+    try:
+        return rects(client_height)[name]
+    except KeyError:
+        raise Failure("no rectangle %s from the layout tool" % name)
 
 
 def wait_exit(process, what, seconds=20):

@@ -22,25 +22,31 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from harness import rects  # noqa: E402
 from pixels import load  # noqa: E402
 
-# The choice list: 8 columns of 6 cells of 24 pixels' height, the first at
-# (8, 18) in the list; the list 168 high above the 46 of the bottom bar, as
-# wide as the client area (at 897 x 627: at 413, cells 110 wide).
-CELL_LEFT, CELL_TOP, CELL_H, ROWS = 8, 18, 24, 6
 # The last character of each entry of the prefecture list, by code (1 to 47).
 LAST = {1: "道", 13: "都", 26: "府", 27: "府"}
 # The entries with four-character names, laid out unlike the other 44.
 FOUR = {14, 30, 46}
 
 
+def cell(code, width, height):
+    """The cell of the choice with item index `code` in a client area of
+    width x height, from the layout: the list is as wide as the client area,
+    and what it has more than the layout's width goes evenly to its columns."""
+    layout = rects(height)
+    left, top, cell_w, cell_h = layout["Choice%d" % code]
+    columns = sorted({x for name, (x, _, _, _) in layout.items() if name.startswith("Choice")})
+    more = (width - layout["Client"][2]) // len(columns)
+    return left + columns.index(left) * more, top, cell_w + more, cell_h
+
+
 def cell_ink(pixel, code, width, height):
     """The dark pixels of a choice's cell, as a set of (x, y) in the cell."""
-    cell_w = (width - 10) // 8
-    left = CELL_LEFT + (code // ROWS) * cell_w
-    top = height - 214 + CELL_TOP + (code % ROWS) * CELL_H
+    left, top, cell_w, cell_h = cell(code, width, height)
     ink = set()
-    for y in range(CELL_H):
+    for y in range(cell_h):
         for x in range(cell_w):
             r, g, b = pixel(left + x, top + y)
             if g < 128:  # dark on the list's lime ground

@@ -34,7 +34,8 @@ ticking() {
     while [ $SECONDS -lt $deadline ]; do
         sleep 0.2
         shot "$win" "$work/tick1.xwd"
-        [ "$(python3 "$shots" changed "$work/tick0.xwd" "$work/tick1.xwd" 561 $((height - 46 + 11)) 115 25)" != none ] && return 0
+        # shellcheck disable=SC2046
+        [ "$(python3 "$shots" changed "$work/tick0.xwd" "$work/tick1.xwd" $(rect LabelLimit "$height"))" != none ] && return 0
     done
     return 1
 }
@@ -66,13 +67,13 @@ test_play() {
     height=$(xwininfo -id "$win" | awk '/^  Height:/ {print $2}')
     # The window fixes its outer size, 913 x 665: the client area is what the
     # frame leaves (Wine draws no side borders and a 23-pixel title bar, and
-    # leaves 913 x 642), never more, and never less than the layout's own
-    # 897 x 627.
-    [ "$width" -ge 897 ] && [ "$width" -le 913 ] && [ "$height" -ge 627 ] && [ "$height" -le 665 ] ||
+    # leaves 913 x 642), never more, and never less than the layout's own.
+    local client_w client_h
+    read -r _ _ client_w client_h <<<"$(rect Client)"
+    [ "$width" -ge "$client_w" ] && [ "$width" -le 913 ] && [ "$height" -ge "$client_h" ] && [ "$height" -le 665 ] ||
         fail "client area is $width x $height, not what a frame around 913 x 665 leaves"
     note "main window $win: client area $width x $height inside an outer 913 x 665"
-    list_top=$((height - 214))
-    cell_w=$(((width - 10) / 8))
+    read -r _ list_top _ _ <<<"$(rect RadioGroupKenmei "$height")"
 
     # The window as it first shows: texts in the bundled faces. The first
     # paint may come a moment after the window is mapped.
@@ -86,13 +87,15 @@ test_play() {
     done
     note "choice list drawn in a Japanese face: $verdict"
     # The instructions in red bold over the cyan ground, right of the map.
-    local red
-    red=$(pixels "$work/before.xwd" 422 0 $((width - 422)) "$list_top" 'r > 200 and g < 90 and b < 90') ||
+    local red back_x back_y
+    read -r back_x back_y _ _ <<<"$(rect LabelBack "$height")"
+    red=$(pixels "$work/before.xwd" "$back_x" "$back_y" $((width - back_x)) $((list_top - back_y)) 'r > 200 and g < 90 and b < 90') ||
         fail "the instructions could not be counted"
     [ "$red" -gt 2000 ] || fail "the instructions show $red red pixels"
     # The status fields: the caption of the seconds field (light green ground).
     local status_ink
-    status_ink=$(pixels "$work/before.xwd" 561 $((height - 46 + 11)) 115 25 'g < 100') ||
+    # shellcheck disable=SC2046
+    status_ink=$(pixels "$work/before.xwd" $(rect LabelLimit "$height") 'g < 100') ||
         fail "the seconds field could not be counted"
     [ "$status_ink" -gt 30 ] || fail "the seconds field shows no text ($status_ink dark pixels)"
     note "instructions ($red red pixels) and status fields show"
@@ -110,7 +113,7 @@ test_play() {
     # prefecture, "… でした"; Enter closes it and the game goes on.
     local question box tails=() texts=()
     for question in 1 2; do
-        box=$(choice_brings_box 0 0) || {
+        box=$(choice_brings_box 0) || {
             program_log
             fail "question $question: a click on the unlabelled choice brought no box titled Kenmei"
         }
