@@ -88,10 +88,10 @@ note "main window $win: $width x $height, caption as expected"
 # The dark pixels of the choice with item index INDEX as the X server shows them.
 choice_ink() {
     local cell
-    cell=$(rect "Choice$1" "$height") &&
-        in_time xwd -id "$win" -silent >"$work/choice.xwd" &&
-        # shellcheck disable=SC2086
-        python3 "$harness/pixels.py" "$work/choice.xwd" $cell 'max(r, g, b) < 100'
+    cell=$(rect "Choice$1" "$height") || return 1
+    in_time xwd -id "$win" -silent >"$work/choice.xwd" || return 1
+    # shellcheck disable=SC2086
+    python3 "$harness/pixels.py" "$work/choice.xwd" $cell 'max(r, g, b) < 100'
 }
 
 # Twenty wrong answers: each brings its box, each box closed brings the next.
