@@ -2,6 +2,8 @@
 """The game on its page in headless Chromium, played as a player would, with
 the screen read as pixels:
 
+- while the program downloads (on a slow line), the page says it is loading
+  and its progress bar counts the bytes up;
 - the page loads and the game is drawn at its own size (the layout's, in CSS pixels,
   not stretched), with the map, the red instructions and the 48 names in the
   bundled faces;
@@ -143,6 +145,7 @@ def main():
     try:
         with browser.Browser(1000, 720) as b:
             page = Page(b, shots)
+            loading(page, base)
             play(page, base)
             faults(page, base)
             b.pump(0.5)
@@ -168,6 +171,43 @@ def load(page, url):
     wait_for("the first frame", lambda: pixels(page.shot(), MAP, lambda c: near(c, (255, 255, 0)))
              > 10000, 30)
     return rect
+
+
+def loading(page, base):
+    """On a slow line (1 MB/s, nothing cached): the loading message and a
+    progress bar whose value grows as the program's bytes come in."""
+    b = page.b
+    b.call("Network.enable")
+    b.call("Network.setCacheDisabled", cacheDisabled=True)
+    b.call("Network.emulateNetworkConditions", offline=False, latency=20,
+           downloadThroughput=1_000_000, uploadThroughput=1_000_000)
+    try:
+        b.navigate(f"{base}/index.html")
+        seen = []
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            state = b.evaluate(
+                "(() => { const s = document.getElementById('status');"
+                " const p = document.getElementById('progress');"
+                " if (!s || !p) return [false, '', null, 0];"
+                " return [s.classList.contains('hidden'),"
+                " document.getElementById('message').textContent,"
+                " p.hasAttribute('value') ? p.value : null, p.max]; })()")
+            if state[0]:
+                break
+            if state[2] is not None:
+                seen.append((state[1], state[2], state[3]))
+            time.sleep(0.05)
+    finally:
+        b.call("Network.emulateNetworkConditions", offline=False, latency=0,
+               downloadThroughput=-1, uploadThroughput=-1)
+        b.call("Network.setCacheDisabled", cacheDisabled=False)
+    check(seen and all(text == "読み込んでいます" for text, _, _ in seen),
+          f"the page says it is loading ({len(seen)} readings)")
+    values = [value for _, value, _ in seen]
+    check(len(set(values)) >= 3 and values == sorted(values) and 0 < values[-1] <= seen[-1][2],
+          f"the progress bar counts the program's bytes up: {values[0]:.0f} … {values[-1]:.0f}"
+          f" of {seen[-1][2]:.0f}")
 
 
 def play(page, base):

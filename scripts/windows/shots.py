@@ -123,8 +123,10 @@ def text(path):
     right = max(x for x, _ in dark)
     top = min(y for _, y in dark)
     bottom = max(y for _, y in dark)
-    # The tail against its own top: the name before it may reach higher.
-    tail = [(x, y) for x, y in dark if x > right - 40]
+    # The tail: the last 30 columns, inside "でした" (36 pixels at 12 pixels
+    # an em), so that nothing of the name before it comes in; placed against
+    # its own top, as the name may reach higher.
+    tail = [(x, y) for x, y in dark if x > right - 30]
     tail_top = min(y for _, y in tail)
     tail = sorted((right - x, y - tail_top) for x, y in tail)
     digest = hashlib.sha256(repr(tail).encode()).hexdigest()[:16]

@@ -126,7 +126,8 @@ test_play() {
         close_box "$box" Return
         ticking || fail "after the box of question $question the seconds field stands still: the game did not go on"
     done
-    [ "${tails[0]}" = "${tails[1]}" ] || fail "the two boxes' texts end differently, not both in でした"
+    [ "${tails[0]}" = "${tails[1]}" ] ||
+        fail "the two boxes' texts end differently, not both in でした (${texts[*]} pixels wide, tails ${tails[*]})"
     note "two boxes titled Kenmei, texts ${texts[*]} pixels wide ending alike (でした), closed by Enter; the game went on"
 
     # Alt+X ends the program with exit code 0.
