@@ -112,8 +112,8 @@ std::string StartServer() {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        // Started as the other tests start theirs; the script becomes the server.
+        execl(KENMEI_XVFB, KENMEI_XVFB, fd.c_str(), "1280x1024", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

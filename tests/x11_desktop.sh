@@ -36,7 +36,7 @@ done
 export LC_ALL=C.UTF-8
 
 # dump FILE: the main window's pixels as the X server has them.
-dump() { in_time xwd -id "$win" -silent >"$1"; }
+dump() { shot "$win" "$1"; }
 
 home="$work/home"
 mkdir -p "$home/runtime" "$home/config"

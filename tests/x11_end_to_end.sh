@@ -89,7 +89,7 @@ note "main window $win: $width x $height, caption as expected"
 choice_ink() {
     local cell
     cell=$(rect "Choice$1" "$height") || return 1
-    in_time xwd -id "$win" -silent >"$work/choice.xwd" || return 1
+    shot "$win" "$work/choice.xwd"
     # shellcheck disable=SC2086
     python3 "$harness/pixels.py" "$work/choice.xwd" $cell 'max(r, g, b) < 100'
 }
