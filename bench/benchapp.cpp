@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 
 #include "bench/probe.h"
+#include "testsupport/boxcloser.h"
 #include "ui/formmain.h"
 #include "ui/startup.h"
 
@@ -20,14 +21,7 @@ constexpr int kTicksPerQuestion = 5;
 // so that half the questions bring up the reveal box, which is closed as soon
 // as it is up.
 void PlayGames(kenmei::TFormMain& form, int count, const std::function<void(int)>& played) {
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            box->close();
-        }
-    });
-    closer.start();
+    const ModalBoxCloser closer(ModalBoxCloser::CloseBox, 0);
     constexpr auto kFlags = QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers;
     kenmei::TTimer* timer = form.TimerTen();
     for (int game = 1; game <= count; ++game) {

@@ -240,8 +240,7 @@ class VirtualScreen {
             return false;
         }
         const std::string fd = std::to_string(fds[1]);
-        const std::string size =
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
@@ -250,8 +249,9 @@ class VirtualScreen {
                 dup2(log, STDOUT_FILENO);
                 dup2(log, STDERR_FILENO);
             }
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(),
-                   "-nolisten", "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
+            // Started as the tests start theirs; the script becomes the server.
+            execl(KENMEI_BENCH_XVFB, KENMEI_BENCH_XVFB, fd.c_str(), size.c_str(), "-br",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

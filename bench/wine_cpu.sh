@@ -17,8 +17,8 @@ exe=$(realpath "${1:?usage: wine_cpu.sh WINDOWS_EXE LINUX_PROGRAM}")
 native=$(realpath "${2:?usage: wine_cpu.sh WINDOWS_EXE LINUX_PROGRAM}")
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-winecpu.XXXXXX")
-# shellcheck source=../tests/x11_lib.sh
-. "$top/tests/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$top/scripts/harness/x11.sh"
 # shellcheck source=../scripts/windows/wine_lib.sh
 . "$top/scripts/windows/wine_lib.sh"
 trap wine_cleanup EXIT
@@ -57,9 +57,7 @@ measure() {
     fi
     local x0 h0
     x0=$(cpu "$xvfb")
-    "$@" >"$work/$name.log" 2>&1 &
-    prog_pid=$!
-    kill_on_exit+=("$prog_pid")
+    start_program "$@"
     [ "$name" = wine ] && mapfile -t helpers < <(wine_helpers)
     h0=$(cpu "${helpers[@]}")
     win=$(poll 90 main_window) || fail "$name: no window"

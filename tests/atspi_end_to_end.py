@@ -26,8 +26,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, find_tool, note, poll, run_test, skip,  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
+from harness import (Failure, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
                      start_x_server)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"
@@ -242,9 +242,8 @@ def run(program_path, work, procs):
         capture_output=True, text=True, timeout=20).stdout.split(), alive=program)[0]
 
     def click_choice(index, button=1):
-        column, row = divmod(index, 6)
-        x = 8 + 110 * column + 55
-        y = 413 + 18 + 24 * row + 12
+        cx, cy, cw, ch = rect("Choice%d" % index)
+        x, y = cx + cw // 2, cy + ch // 2
         subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click",
                         str(button)], check=True, timeout=20)
 

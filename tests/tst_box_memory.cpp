@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "testsupport/boxcloser.h"
 #include "ui/application.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,14 +41,7 @@ long long HeapInUse() {
 
 // Opens and closes `count` boxes of one kind, each closed as soon as it is up.
 void OpenAndClose(const QString& kind, int count) {
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            box->close();
-        }
-    });
-    closer.start();
+    const ModalBoxCloser closer(ModalBoxCloser::CloseBox, 0);
     for (int i = 0; i < count; ++i) {
         if (kind == QLatin1String("reveal")) {
             kenmei::ShowRevealBox(QString::fromUtf8("01 北 海 道 でした"));
@@ -118,8 +112,8 @@ std::string StartServer() {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         std::freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        // Started as the other tests start theirs; the script becomes the server.
+        execl(KENMEI_XVFB, KENMEI_XVFB, fd.c_str(), "1280x1024", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -16,11 +16,7 @@ namespace {
 // what it looked like.
 class OneWayCloser : public QObject {
   public:
-    explicit OneWayCloser(QString way) : way_(std::move(way)) {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
+    explicit OneWayCloser(QString way) : way_(std::move(way)) {}
     int closed = 0;
     QRect okRect, labelRect, boxRect;
     QRect framedBox;  // the box with its frame, on the screen, as it came up
@@ -28,12 +24,7 @@ class OneWayCloser : public QObject {
     qint64 iconKey = 0;
 
   private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == last_) {
-            return;
-        }
-        last_ = box;
+    void Close(QMessageBox* box) {
         QAbstractButton* ok = box->defaultButton();
         okRect = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -56,8 +47,7 @@ class OneWayCloser : public QObject {
         }
     }
     QString way_;
-    QTimer timer_;
-    QPointer<QMessageBox> last_;
+    ModalBoxCloser closer_{[this](QMessageBox& box) { Close(&box); }};
 };
 
 int WrongFor(int code) {

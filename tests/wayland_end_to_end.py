@@ -41,9 +41,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, Shot, find_tool, note, poll, run_test, skip,  # noqa: E402
-                     start_x_server)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
+from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
+                     start_x_server, wait_exit)
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
@@ -268,15 +268,18 @@ class Window:
         self.left, self.top, self.width, self.upper_height = box
         self.list_top = self.top + self.upper_height
         self.upper = box
-        # The whole client area: the upper part, the choice list and the bar.
-        self.client = (self.left, self.top, self.width, self.upper_height + 214)
+        # The whole client area: the upper part, then the choice list and the
+        # bar, which keep their height.
+        below = rect("Client")[3] - rect("RadioGroupKenmei")[1]
+        self.client = (self.left, self.top, self.width, self.upper_height + below)
         # The whole window with its frame, which changes as it becomes
         # active or inactive.
-        self.frame = (self.left - 12, self.top - 40, self.width + 24, self.upper_height + 214 + 52)
+        self.frame = (self.left - 12, self.top - 40, self.width + 24, self.upper_height + below + 52)
 
     def choice(self, index):
-        column, row = divmod(index, 6)
-        return (self.left + 8 + 110 * column + 8, self.list_top + 18 + 24 * row + 12)
+        """A point on the choice's radio mark, 8 pixels into its cell."""
+        x, y, _, h = rect("Choice%d" % index)
+        return (self.left + x + 8, self.list_top + y - rect("RadioGroupKenmei")[1] + h // 2)
 
     def map_point(self):
         return (self.left + 30, self.top + 30)
@@ -313,7 +316,7 @@ def bounds(points):
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
-def start_program(comp, procs, program, platform, name):
+def show_window(comp, procs, program, platform, name):
     process = procs.start(name, [program], env=comp.program_env(platform))
 
     def shown():
@@ -326,13 +329,6 @@ def start_program(comp, procs, program, platform, name):
     return process, window
 
 
-def wait_exit(process, what, seconds=20):
-    try:
-        return process.wait(timeout=seconds)
-    except subprocess.TimeoutExpired:
-        raise Failure("%s: the program did not end within %d s" % (what, seconds))
-
-
 def check_quiet(procs, name):
     err = procs.log(name)
     if err.strip():
@@ -341,10 +337,11 @@ def check_quiet(procs, name):
 
 def play(comp, procs, program, platform):
     name = "program-" + platform
-    process, window = start_program(comp, procs, program, platform, name)
-    # The outer size is 913 wide: no frame that is drawn leaves less than 897.
-    if window.width < 897:
-        raise Failure("the window's client area is %d wide, less than 897" % window.width)
+    process, window = show_window(comp, procs, program, platform, name)
+    # The outer size is 913 wide: no frame that is drawn leaves less than the
+    # layout's own width.
+    if window.width < rect("Client")[2]:
+        raise Failure("the window's client area is %d wide, less than %d" % (window.width, rect("Client")[2]))
     note("%s: the window's client area starts at (%d, %d), %d wide" %
          (platform, window.left, window.top, window.width))
 
@@ -448,7 +445,7 @@ def play(comp, procs, program, platform):
     note("%s: Tab then Enter quit with exit code 0; nothing on standard error" % platform)
 
     name = "program-%s-alt-x" % platform
-    process, window = start_program(comp, procs, program, platform, name)
+    process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")

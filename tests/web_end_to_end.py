@@ -4,7 +4,7 @@ the screen read as pixels:
 
 - while the program downloads (on a slow line), the page says it is loading
   and its progress bar counts the bytes up;
-- the page loads and the game is drawn at its own size (897 x 627 CSS pixels,
+- the page loads and the game is drawn at its own size (the layout's, in CSS pixels,
   not stretched), with the map, the red instructions and the 48 names in the
   bundled faces;
 - B starts a game and the silhouette moves to the right;
@@ -23,13 +23,18 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
 import browser  # noqa: E402
+from harness import rect  # noqa: E402
 
-WIDTH, HEIGHT = 897, 627  # the game's own size, CSS pixels
-LIST_TOP, PANEL_TOP = 413, 581  # where the choice list and the bottom bar begin
-ATARI = (222, PANEL_TOP + 10, 115, 25)  # the answers field
-BACK = (422, 0, WIDTH - 422, LIST_TOP)  # the instructions
-MAP = (0, 0, 422, LIST_TOP)
+# The window's rectangles at the layout's own size, CSS pixels on the page.
+WIDTH, HEIGHT = rect("Client")[2:]  # the game's own size
+LIST_TOP, PANEL_TOP = rect("RadioGroupKenmei")[1], rect("PanelMain")[1]  # the list and the bottom bar
+ATARI = rect("LabelAtari")  # the answers field
+BACK = rect("LabelBack")  # the instructions
+MAP = rect("ImageJapan")
+_x, _y, _, _h = rect("Choice0")
+CHOICE0 = (_x + 8, _y + _h // 2)  # on the unlabelled choice's radio mark
 
 
 class Failure(Exception):
@@ -236,7 +241,7 @@ def play(page, base):
     atari_before = region(page.shot(), ATARI)
 
     # A wrong answer (entry 0, the unlabelled one) brings the box; the game stands still.
-    page.click(8 + 8, LIST_TOP + 18 + 12)
+    page.click(*CHOICE0)
     box = wait_for("the box after a wrong answer", lambda: box_rect(page.shot()), 10)
     image = page.shot("wrong-answer-box")
     check(box[0] > 150 and box[2] < WIDTH - 150, f"the box over the game: {box}")
@@ -293,7 +298,7 @@ def faults(page, base):
     load(page, base + "/probe.html?fault=SetTimerEnabled&at=3")
     b.key("b")
     wait_for("the silhouette", lambda: silhouette_box(page.shot()), 10)
-    page.click(8 + 8, LIST_TOP + 18 + 12)  # wrong: the reveal box
+    page.click(*CHOICE0)  # wrong: the reveal box
     wait_for("the reveal box", lambda: box_rect(page.shot()), 10)
     b.key("Enter")
     # The next question cannot start its timer: the error box comes up.
@@ -306,7 +311,7 @@ def faults(page, base):
     b.key("Enter")
     wait_for("the error box closed", lambda: box_rect(page.shot()) is None, 10)
     # The page goes on: the question is posed and a choice still judges it.
-    page.click(8 + 8, LIST_TOP + 18 + 12)
+    page.click(*CHOICE0)
     wait_for("a box after a choice past the error", lambda: box_rect(page.shot()), 10)
     check(True, "the page goes on after the error box")
     b.key("Enter")

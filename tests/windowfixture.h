@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "pictures/pictures.h"
+#include "testsupport/boxcloser.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
 
@@ -25,30 +26,20 @@ class BoxCloser : public QObject {
     std::vector<Seen> seen;
     std::function<void()> whileUp;  // runs while a box is up, before it is closed
 
-    BoxCloser() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-
   private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            return;
-        }
+    void Close(QMessageBox& box) {
         QStringList buttons;
-        for (QAbstractButton* b : box->buttons()) {
+        for (QAbstractButton* b : box.buttons()) {
             buttons << b->text();
         }
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), buttons,
-                        box->defaultButton() && box->defaultButton() == box->escapeButton()});
+        seen.push_back({box.windowTitle(), box.text(), box.icon(), buttons,
+                        box.defaultButton() && box.defaultButton() == box.escapeButton()});
         if (whileUp) {
             whileUp();
         }
-        box->defaultButton()->click();
+        box.defaultButton()->click();
     }
-    QTimer timer_;
+    ModalBoxCloser closer_{[this](QMessageBox& box) { Close(box); }};
 };
 
 // Qt's own activation of a window, at once, as a window system reports it.

@@ -24,10 +24,9 @@
 set -uo pipefail
 
 prog=${1:?usage: x11_desktop.sh PROGRAM}
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-desktop.XXXXXX")
-# shellcheck source=x11_lib.sh
-. "$here/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$(dirname "$0")/../scripts/harness/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop xwd openbox qt6ct python3; do
     command -v "$tool" >/dev/null ||
@@ -36,33 +35,25 @@ done
 [ -x "$prog" ] || fail "no program at $prog"
 export LC_ALL=C.UTF-8
 
-# pixels FILE X Y W H CONDITION: how many pixels of the rectangle meet the
-# condition; fails the test where the rectangle leaves the picture.
-pixels() { python3 "$here/xwd_pixels.py" "$@" || fail "cannot count pixels: $*"; }
 # dump FILE: the main window's pixels as the X server has them.
-dump() { in_time xwd -id "$win" -silent >"$1"; }
+dump() { shot "$win" "$1"; }
 
 home="$work/home"
 mkdir -p "$home/runtime" "$home/config"
 chmod 700 "$home/runtime"
-# start_program [VAR=VALUE...]: the program in an empty home; sets prog_pid.
-start_program() {
-    env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+# open_window [VAR=VALUE...]: the program in an empty home; sets prog_pid
+# and, once it shows, win.
+open_window() {
+    start_program env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
         HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
         DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
         ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
-        "$@" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
-    prog_pid=$!
-    kill_on_exit+=("$prog_pid")
+        "$@" "$prog"
     win=$(poll 60 main_window) || {
-        head -c 4000 "$work/program.log"
+        program_log
         fail "the main window did not appear"
     }
-}
-program_log() {
-    echo "---- program output"
-    head -c 4000 "$work/program.log"
 }
 # The window's client area once the window manager has framed it and the
 # program has sized it: sets cx cy cw ch and fl fr ft fb.
@@ -87,7 +78,8 @@ click_client() {
     xdo mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1
 }
 # The unlabelled choice, in the top-left cell of the list above the bottom bar.
-click_choice() { click_client 63 $((ch / scale - 214 + 30)); }
+# shellcheck disable=SC2046
+click_choice() { click_client $(center "$(rect Choice0 $((ch / scale)))"); }
 # Waits until the box has the input focus, which the window manager gives it.
 box_has_focus() {
     poll 10 focus_is "$1" >/dev/null || fail "the box did not get the focus"
@@ -131,7 +123,7 @@ expect_exit() {
 start_xvfb 1280x1024
 start_openbox
 note "openbox on $DISPLAY"
-start_program
+open_window
 framed_geometry 913 665
 [ $((cx - fl)) = 183 ] && [ $((cy - ft)) = 179 ] ||
     fail "frame at $((cx - fl)),$((cy - ft)), not centred at 183,179"
@@ -141,14 +133,14 @@ note "framed window 913 x 665 at 183,179 (frame $fl $fr $ft $fb, client $cw x $c
 # each, their dark captions, and no aqua; looked at until the window has been
 # painted at its framed size.
 desktop_buttons() {
-    local button bx by face ink tinted
+    local button bx by bw bh face ink tinted
     dump "$work/light.xwd" || return 1
-    for button in "49 10" "799 12"; do
-        read -r bx by <<<"$button"
-        face=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 16')
-        ink=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'max(r, g, b) < 100')
-        tinted=$(pixels "$work/light.xwd" "$bx" $((ch - 46 + by)) 75 25 'r < 60 and g > 120 and abs(g - b) < 30')
-        if [ "$face" -lt $((75 * 25 / 2)) ] || [ "$ink" -lt 10 ] || [ "$tinted" != 0 ]; then
+    for button in ButtonBegin ButtonClose; do
+        read -r bx by bw bh <<<"$(rect "$button" "$ch")"
+        face=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'min(r, g, b) > 200 and max(r, g, b) - min(r, g, b) < 16')
+        ink=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'max(r, g, b) < 100')
+        tinted=$(pixels "$work/light.xwd" "$bx" "$by" "$bw" "$bh" 'r < 60 and g > 120 and abs(g - b) < 30')
+        if [ "$face" -lt $((bw * bh / 2)) ] || [ "$ink" -lt 10 ] || [ "$tinted" != 0 ]; then
             echo "the button at $bx on the bottom bar has $face face, $ink caption and $tinted aqua-tinted pixels" >"$work/buttons.why"
             return 1
         fi
@@ -212,17 +204,19 @@ note "Tab then Enter quit the game with exit code 0"
     mkdir -p "$home/config/qt6ct"
     printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
         >"$home/config/qt6ct/qt6ct.conf"
-    start_program QT_QPA_PLATFORMTHEME=qt6ct
+    open_window QT_QPA_PLATFORMTHEME=qt6ct
     framed_geometry 913 665
-    list=$((ch - 214))
-    # The list's caption, the text of choice 1 and the three status fields:
-    # dark text on its green ground, no light text; looked at again for a
-    # while, until the window has settled.
+    read -r _ ly _ _ <<<"$(rect RadioGroupKenmei "$ch")"
+    read -r c1x c1y c1w c1h <<<"$(rect Choice1 "$ch")"
+    # The list's caption (170 x 16 at the first column's left), the text of
+    # choice 1 (right of its radio mark) and the three status fields: dark
+    # text on its green ground, no light text; looked at again for a while,
+    # until the window has settled.
     dark_texts() {
         local area ax ay aw ah light dark ground
         dump "$work/dark.xwd" || return 1
-        for area in "8 $list 170 16" "28 $((list + 42)) 85 24" "222 $((ch - 36)) 115 25" \
-            "385 $((ch - 35)) 115 25" "561 $((ch - 35)) 115 25"; do
+        for area in "$c1x $ly 170 16" "$((c1x + 20)) $c1y $((c1w - 25)) $c1h" \
+            "$(rect LabelAtari "$ch")" "$(rect LabelTen "$ch")" "$(rect LabelLimit "$ch")"; do
             read -r ax ay aw ah <<<"$area"
             light=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'r > 180 and b > 180')
             dark=$(pixels "$work/dark.xwd" "$ax" "$ay" "$aw" "$ah" 'g < 160')
@@ -243,7 +237,7 @@ note "Tab then Enter quit the game with exit code 0"
 # ---- A screen lower than the window: 1024 x 600 ----
 start_xvfb 1024x600
 start_openbox
-start_program
+open_window
 framed_geometry 913 600
 [ $((cx - fl)) -ge 0 ] && [ $((cy - ft)) = 0 ] || fail "frame at $((cx - fl)),$((cy - ft)) on a 1024 x 600 screen"
 note "1024 x 600: framed window 913 x 600 at $((cx - fl)),$((cy - ft))"
@@ -253,14 +247,15 @@ for question in $(seq 7); do # the view goes 10 pixels lower at every question
     box=$(choice_brings_box) || fail "question $question brought no box on the small screen"
     enter_closes "$box"
 done
-click_client $((799 + 37)) $((ch - 46 + 12 + 12))
+# shellcheck disable=SC2046
+click_client $(center "$(rect ButtonClose "$ch")")
 expect_exit "a click on the quit button of a 1024 x 600 screen"
 note "1024 x 600: the quit button could be clicked after seven questions"
 
 # ---- Scale factor 2 on 1280 x 1024 ----
 start_xvfb 1280x1024
 start_openbox
-start_program QT_SCALE_FACTOR=2
+open_window QT_SCALE_FACTOR=2
 poll 20 frame_extents "$win" >/dev/null || fail "at scale 2 the window manager did not frame the window"
 # The framed window on the screen, once the program has fitted it to its frame.
 on_screen() {
@@ -278,7 +273,8 @@ fi
 read -r fl fr ft fb <<<"$(frame_extents "$win")"
 read -r cx cy cw ch <<<"$(geometry "$win")"
 scale=2
-click_client $((49 + 37)) $((ch / 2 - 46 + 10 + 12))
+# shellcheck disable=SC2046
+click_client $(center "$(rect ButtonBegin $((ch / 2)))")
 box=$(choice_brings_box) || fail "at scale 2 the start button did not start a game"
 enter_closes "$box"
 xdo key x

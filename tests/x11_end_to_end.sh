@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real program in a real X server (Xvfb, no window manager) with
 # synthetic input from XTest (xdotool), and checks it from outside:
-#   - the main window appears with its caption and a client area of 897 x 627;
+#   - the main window appears with its caption and the layout's client area;
 #   - B starts a game; a click on the unlabelled choice brings up the reveal
 #     box "Kenmei"; Enter closes it and the next question follows;
 #   - twenty wrong answers end the game (a further choice brings no box), and
@@ -21,10 +21,9 @@ set -uo pipefail
 prog=${1:?usage: x11_end_to_end.sh PROGRAM [--strace]}
 mode=${2:-plain}
 
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-x11.XXXXXX")
-# shellcheck source=x11_lib.sh
-. "$here/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$(dirname "$0")/../scripts/harness/x11.sh"
 
 for tool in Xvfb xdotool xwininfo xprop xwd python3; do
     command -v "$tool" >/dev/null ||
@@ -63,20 +62,14 @@ if [ "$mode" = --strace ]; then
     run_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     # The program, too, dies with its parent, strace: a tracer that ends
     # leaves its tracee running.
-    "${run_env[@]}" "${spawn[@]}" strace -f -qq -s 256 -o "$work/trace" \
+    start_program "${run_env[@]}" strace -f -qq -s 256 -o "$work/trace" \
         -e trace=%file,%network,%ipc,memfd_create,execve \
-        setpriv --pdeathsig KILL "$prog" >"$work/program.log" 2>&1 &
+        setpriv --pdeathsig KILL "$prog"
 else
-    "${run_env[@]}" "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
+    start_program "${run_env[@]}" "$prog"
 fi
-prog_pid=$!
-kill_on_exit+=("$prog_pid")
 
 # ---- Looking from outside ----
-program_log() {
-    echo "---- program output"
-    head -c 4000 "$work/program.log"
-}
 
 win=$(poll 60 main_window) || {
     program_log
@@ -85,30 +78,27 @@ win=$(poll 60 main_window) || {
 geometry=$(xwininfo -id "$win")
 width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
-[ "$width x $height" = "897 x 627" ] || fail "client area is $width x $height, not 897 x 627"
+read -r _ _ client_w client_h <<<"$(rect Client)"
+[ "$width x $height" = "$client_w x $client_h" ] || fail "client area is $width x $height, not $client_w x $client_h"
 caption=$(xprop -id "$win" _NET_WM_NAME)
 [ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "都道府県のシルエットを見てどこか答える"' ] ||
     fail "caption: $caption"
-note "main window $win: 897 x 627, caption as expected"
+note "main window $win: $width x $height, caption as expected"
 
-# The dark pixels of the choice at COLUMN ROW as the X server shows them.
+# The dark pixels of the choice with item index INDEX as the X server shows them.
 choice_ink() {
-    in_time xwd -id "$win" -silent >"$work/choice.xwd" &&
-        python3 "$here/xwd_pixels.py" "$work/choice.xwd" $((8 + 110 * $1)) $((413 + 18 + 24 * $2)) 110 24 \
-            'max(r, g, b) < 100'
-}
-close_box() {
-    local box=$1 key=$2
-    xdo windowfocus --sync "$box"
-    xdo key "$key"
-    poll 20 no_box >/dev/null || fail "the box did not close on $key"
+    local cell
+    cell=$(rect "Choice$1" "$height") || return 1
+    shot "$win" "$work/choice.xwd"
+    # shellcheck disable=SC2086
+    python3 "$harness/pixels.py" "$work/choice.xwd" $cell 'max(r, g, b) < 100'
 }
 
 # Twenty wrong answers: each brings its box, each box closed brings the next.
 key_main b
 keys_after=
 for question in $(seq 20); do
-    box=$(choice_brings_box 0 0) || {
+    box=$(choice_brings_box 0) || {
         program_log
         if [ -n "$keys_after" ] && ! kill -0 "$prog_pid" 2>/dev/null; then
             fail "Enter or Space after the box of question $keys_after ended the program"
@@ -141,11 +131,11 @@ note "twenty reveal boxes, closed by a click, Escape and Enter; Enter and Space 
 # be wrong for 46 of the 47 codes and bring a box). The program has taken the
 # click once the choice shows its mark: it would have shown a box before that
 # repaint reached the X server.
-ink=$(choice_ink 0 1) || fail "cannot read the window's pixels"
-click_choice 0 1
+ink=$(choice_ink 1) || fail "cannot read the window's pixels"
+click_choice 1
 marked() {
     local now
-    now=$(choice_ink 0 1) && [ "$now" != "$ink" ] && echo "$now"
+    now=$(choice_ink 1) && [ "$now" != "$ink" ] && echo "$now"
 }
 poll 20 marked >/dev/null || fail "choice 1 did not show its mark after a click"
 [ -z "$(boxes)" ] || fail "a choice after the twentieth answer was judged: the game did not end"
@@ -153,27 +143,13 @@ kill -0 "$prog_pid" 2>/dev/null || fail "the program ended on its own"
 
 # B starts a new game, which judges the unlabelled choice again.
 key_main b
-box=$(choice_brings_box 0 0) || fail "B did not start a second game"
+box=$(choice_brings_box 0) || fail "B did not start a second game"
 close_box "$box" space
 note "B started a second game"
 
 # X in the middle of the game ends the program with exit code 0.
 key_main x
-status=
-for _ in $(seq 300); do
-    if ! kill -0 "$prog_pid" 2>/dev/null; then
-        wait "$prog_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-prog_pid_done=$prog_pid
-prog_pid=
-[ -n "$status" ] || {
-    kill "$prog_pid_done" 2>/dev/null
-    fail "the program did not end on X"
-}
+wait_exit 30 || fail "the program did not end on X"
 if [ "$status" != 0 ]; then
     program_log
     fail "exit code $status after X"

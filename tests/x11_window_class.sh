@@ -11,18 +11,17 @@ prog=${1:?usage: x11_window_class.sh PROGRAM FILE.desktop}
 entry=${2:?}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-class.XXXXXX")
-. "$(dirname "$0")/x11_lib.sh"
+# shellcheck source=../scripts/harness/x11.sh
+. "$(dirname "$0")/../scripts/harness/x11.sh"
 for tool in Xvfb xdotool xprop; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages xvfb, xdotool, x11-utils)"
 done
 
 start_xvfb 1280x1024
 mkdir -m 700 "$work/runtime"
-env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "${spawn[@]}" "$prog" >"$work/program.log" 2>&1 &
-prog_pid=$!
-kill_on_exit+=("$prog_pid")
-win=$(poll 60 main_window) || fail "the main window did not appear: $(head -c 2000 "$work/program.log")"
+start_program env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
+    "$prog"
+win=$(poll 60 main_window) || fail "the main window did not appear: $(program_log)"
 
 # WM_CLASS(STRING) = "instance", "class"
 class=$(in_time xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')

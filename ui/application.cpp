@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "appinfo.h"
+
 namespace kenmei {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -8,7 +10,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     SetApplicationTitle(applicationFilePath());
     setApplicationName(ApplicationTitle());
     // Taskbars on X11 and Wayland match the window to the installed desktop entry by this name.
-    setDesktopFileName(QStringLiteral("io.github.kenmeiquiz.kenmei"));
+    setDesktopFileName(QStringLiteral(KENMEI_APP_ID));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

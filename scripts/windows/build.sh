@@ -30,7 +30,10 @@ cmake -S "$top" -B "$build" -G Ninja \
     -DKENMEI_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
-version=$(sed -n 's/^project(kenmei VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+# The version as CMakeLists.txt gives it (KENMEI_VERSION).
+# shellcheck source=/dev/null
+. "$build/appinfo.env"
+version=$KENMEI_VERSION
 # The files' dates in the zip: the last commit's, or a fixed day outside git.
 epoch=$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 1767225600)
 

@@ -10,7 +10,7 @@
   shots.py changed SHOT_A SHOT_B X Y W H
       The bounding box "left top right bottom" of the pixels that differ
       between the two dumps within the rectangle, or "none". A rectangle
-      that leaves either picture is refused. (Pixel counts: tests/xwd_pixels.py.)
+      that leaves either picture is refused. (Pixel counts: ../harness/pixels.py.)
   shots.py text SHOT
       The dark text of a message box above its button: "left top right
       bottom" of its ink, then a hash of the rightmost 40 pixel columns of it,
@@ -21,26 +21,32 @@ import hashlib
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
-from xwd_pixels import load  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from harness import rects  # noqa: E402
+from pixels import load  # noqa: E402
 
-# The choice list: 8 columns of 6 cells of 24 pixels' height, the first at
-# (8, 18) in the list; the list 168 high above the 46 of the bottom bar, as
-# wide as the client area (at 897 x 627: at 413, cells 110 wide).
-CELL_LEFT, CELL_TOP, CELL_H, ROWS = 8, 18, 24, 6
 # The last character of each entry of the prefecture list, by code (1 to 47).
 LAST = {1: "道", 13: "都", 26: "府", 27: "府"}
 # The entries with four-character names, laid out unlike the other 44.
 FOUR = {14, 30, 46}
 
 
+def cell(code, width, height):
+    """The cell of the choice with item index `code` in a client area of
+    width x height, from the layout: the list is as wide as the client area,
+    and what it has more than the layout's width goes evenly to its columns."""
+    layout = rects(height)
+    left, top, cell_w, cell_h = layout["Choice%d" % code]
+    columns = sorted({x for name, (x, _, _, _) in layout.items() if name.startswith("Choice")})
+    more = (width - layout["Client"][2]) // len(columns)
+    return left + columns.index(left) * more, top, cell_w + more, cell_h
+
+
 def cell_ink(pixel, code, width, height):
     """The dark pixels of a choice's cell, as a set of (x, y) in the cell."""
-    cell_w = (width - 10) // 8
-    left = CELL_LEFT + (code // ROWS) * cell_w
-    top = height - 214 + CELL_TOP + (code % ROWS) * CELL_H
+    left, top, cell_w, cell_h = cell(code, width, height)
     ink = set()
-    for y in range(CELL_H):
+    for y in range(cell_h):
         for x in range(cell_w):
             r, g, b = pixel(left + x, top + y)
             if g < 128:  # dark on the list's lime ground
@@ -61,7 +67,8 @@ def last_character(ink):
 
 
 def choices(path):
-    width, height, pixel = load(path)
+    picture = load(path)
+    width, height, pixel = picture.width, picture.height, picture.rgb
     # The radio mark is the same in every cell: it is what cell 0 shows.
     mark = cell_ink(pixel, 0, width, height)
     shapes = {}
@@ -86,8 +93,9 @@ def choices(path):
 
 
 def changed(path_a, path_b, x, y, w, h):
-    wa, ha, pa = load(path_a)
-    wb, hb, pb = load(path_b)
+    a, b = load(path_a), load(path_b)
+    wa, ha, pa = a.width, a.height, a.rgb
+    wb, hb, pb = b.width, b.height, b.rgb
     # A rectangle cut by a picture's edge would find no change where nothing is.
     if w <= 0 or h <= 0 or x < 0 or y < 0 or x + w > min(wa, wb) or y + h > min(ha, hb):
         sys.exit(f"the rectangle {w} x {h} at {x},{y} is not inside the pictures "
@@ -104,7 +112,8 @@ def changed(path_a, path_b, x, y, w, h):
 
 
 def text(path):
-    width, height, pixel = load(path)
+    picture = load(path)
+    width, height, pixel = picture.width, picture.height, picture.rgb
     # The button row takes the bottom of the box; the text stands above it.
     dark = [(x, y) for y in range(0, max(0, height - 50)) for x in range(width)
             if max(pixel(x, y)) < 110]

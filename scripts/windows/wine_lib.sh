@@ -1,5 +1,5 @@
 # Wine for the Windows program's test and benchmark, sourced after
-# tests/x11_lib.sh with `work` set: a prefix of the script's own in
+# scripts/harness/x11.sh with `work` set: a prefix of the script's own in
 # $work/prefix that sees none of the machine's fonts (only Wine's own and those
 # the program brings), offers no Mono or Gecko and writes no menu entries for
 # the desktop.
@@ -14,7 +14,7 @@ wine_env() {
     export FONTCONFIG_FILE="$work/fonts.conf"
 }
 
-# wine_cleanup: ends the prefix's Wine processes, then what x11_lib.sh started.
+# wine_cleanup: ends the prefix's Wine processes, then what x11.sh started.
 wine_cleanup() {
     if [ -d "$work/prefix" ]; then
         WINEPREFIX="$work/prefix" timeout 20 wineserver -k 2>/dev/null

@@ -11,14 +11,15 @@ tool=${1:?usage: take_screenshot.sh KENMEI_SCREENSHOT OUTPUT.png [SEED [TICKS]]}
 shift
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kenmei-screenshot.XXXXXX")
-. "$(dirname "$0")/../../tests/x11_lib.sh"
+# shellcheck source=../../scripts/harness/x11.sh
+. "$(dirname "$0")/../../scripts/harness/x11.sh"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 
 start_xvfb 1280x1024
 mkdir -m 700 "$work/runtime"
-env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb \
-    "${spawn[@]}" "$tool" "$@" &
-prog_pid=$!
-kill_on_exit+=("$prog_pid")
-wait_exit 120 || fail "$tool did not end within 120 s"
+start_program env LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
+    QT_QPA_PLATFORM=xcb "$tool" "$@"
+wait_exit 120 || fail "$tool did not end within 120 s: $(program_log)"
+# What the tool printed, as if it had run in the caller's terminal.
+cat "$work/program.log"
 exit "$status"

@@ -1,6 +1,12 @@
-# Shared by the tests that run the real program on a real X server: an Xvfb of
-# their own, optionally a window manager, polling with deadlines, XTest input
-# with time limits. Source it after setting `work` to an empty temporary folder.
+# Shared by the scripts that run the real program on a real X server (the
+# tests, the screenshot tool, the Windows program's test and benchmark): an
+# Xvfb of their own, optionally a window manager, the program with its log,
+# polling with deadlines, XTest input with time limits, pixel counts and the
+# window's rectangles from the layout tool. Source it after setting `work` to
+# an empty temporary folder.
+# shellcheck shell=bash
+
+harness=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 skip() {
     echo "SKIPPED: $*"
@@ -52,8 +58,7 @@ trap 'exit 130' INT
 start_xvfb() {
     local size=$1 dispfd xvfb_pid
     exec {dispfd}>"$work/display.$size"
-    "${spawn[@]}" Xvfb -displayfd "$dispfd" -screen 0 "${size}x24" -nolisten tcp -noreset \
-        >"$work/xvfb.$size.log" 2>&1 &
+    "${spawn[@]}" "$harness/xvfb.sh" "$dispfd" "$size" >"$work/xvfb.$size.log" 2>&1 &
     xvfb_pid=$!
     kill_on_exit+=("$xvfb_pid")
     exec {dispfd}>&-
@@ -106,6 +111,18 @@ no_box() { [ -z "$(boxes)" ] && echo none; }
 # focus_is WINDOW: prints "yes" while WINDOW has the input focus.
 focus_is() { [ "$(in_time xdotool getwindowfocus)" = "$1" ] && echo yes; }
 
+# start_program CMD...: the program (CMD, which may begin with `env`) in the
+# background through `spawn`, its output in $work/program.log; sets prog_pid.
+start_program() {
+    "${spawn[@]}" "$@" >"$work/program.log" 2>&1 &
+    prog_pid=$!
+    kill_on_exit+=("$prog_pid")
+}
+program_log() {
+    echo "---- program output"
+    head -c 4000 "$work/program.log"
+}
+
 # wait_exit SECONDS: waits for `prog_pid` to end; sets `status` to its exit
 # status. Not in a subshell: only this shell can wait for its children.
 wait_exit() {
@@ -123,6 +140,31 @@ wait_exit() {
     return 1
 }
 
+# close_box BOX KEY: KEY to the box, which must then go.
+close_box() {
+    local box=$1 key=$2
+    xdo windowfocus --sync "$box"
+    xdo key "$key"
+    poll 20 no_box >/dev/null || fail "the box did not close on $key"
+}
+
+# shot WINDOW FILE: the window's pixels as the X server has them (xwd).
+shot() { in_time xwd -silent -id "$1" >"$2" || fail "xwd of window $1 failed"; }
+# pixels FILE X Y W H CONDITION: how many pixels of the rectangle meet the
+# condition (pixels.py); fails where the rectangle leaves the picture.
+# pixels FILE size: "width height".
+pixels() { python3 "$harness/pixels.py" "$@" || fail "cannot count pixels: $*"; }
+
+# rect NAME [CLIENT_HEIGHT]: "x y w h" of one of the window's rectangles (see
+# layout.sh) at that client height, or at the layout's own.
+rect() { "$harness/layout.sh" "$@" || fail "no rectangle $1 from the layout tool"; }
+# center "X Y W H": "x y" of the rectangle's middle.
+center() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    echo $((x + w / 2)) $((y + h / 2))
+}
+
 # geometry WINDOW: "x y width height" of its client area on the screen.
 geometry() {
     in_time xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -133,8 +175,9 @@ frame_extents() {
     in_time xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
 }
 
-# Clicks a choice and waits for the reveal box; echoes the box's window. The
-# caller's `click_choice` clicks the choice. A click that comes while the
+# choice_brings_box INDEX: clicks a choice and waits for the reveal box; echoes
+# the box's window. `click_choice` clicks the choice (the caller may have its
+# own). A click that comes while the
 # program is still finishing the previous question can find the choice still
 # marked and is lost, as it would be for a quick player, so the click is
 # repeated: a click on the marked choice raises nothing, and one on the main
@@ -159,11 +202,12 @@ key_main() {
     xdo windowfocus --sync "$win"
     xdo key "$@"
 }
-# A click on the choice at COLUMN ROW of the choice list, whose top is at
-# `list_top` (413 at the reference client area) and whose cells are `cell_w`
-# (110) by 24 pixels from 8, 18.
+# click_choice INDEX: a click in the middle of the choice with that item
+# index, where the layout puts it at the window's client height now.
 click_choice() {
-    local column=$1 row=$2
-    xdo mousemove --window "$win" $((8 + ${cell_w:-110} * column + 55)) \
-        $((${list_top:-413} + 18 + 24 * row + 12)) click 1
+    local height at
+    read -r _ _ _ height <<<"$(geometry "$win")"
+    at=$(rect "Choice$1" "$height") || fail "no place for choice $1"
+    # shellcheck disable=SC2046
+    xdo mousemove --window "$win" $(center "$at") click 1
 }

@@ -1,17 +1,22 @@
-"""Shared by the end-to-end tests written in Python: processes that end with
-the test however it ends, polling with deadlines, an X server of the test's
-own, and screen dumps read as pixels."""
+"""What the programs that run the program from outside share in Python:
+processes that end with their starter however it ends, polling with deadlines,
+an X server of their own (started by xvfb.sh, as the shell scripts and the
+benchmarks start theirs), screen dumps read as pixels (pixels.py) and the
+window's rectangles from the layout tool (rect, through layout.sh)."""
 
-import array
 import ctypes
+import functools
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+from pixels import parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SKIP = 77
 
@@ -137,8 +142,7 @@ def poll(what, seconds, probe, step=0.05, alive=None):
 
 def start_x_server(procs, size="1280x1024"):
     read_end, write_end = os.pipe()
-    xvfb = procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                size + "x24", "-nolisten", "tcp", "-noreset"],
+    xvfb = procs.start("xvfb", [os.path.join(HERE, "xvfb.sh"), str(write_end), size],
                        pass_fds=(write_end,))
     os.close(write_end)
     number = b""
@@ -158,86 +162,49 @@ def start_x_server(procs, size="1280x1024"):
     return ":" + number.decode().strip()
 
 
-class Shot:
-    """A dump of a whole X screen (xwd), read as rows of 32-bit pixels."""
+def Shot(display):
+    """A dump of a whole X screen (xwd) as a pixels.Picture."""
+    for _ in range(3):
+        done = subprocess.run(["xwd", "-root", "-silent", "-display", display],
+                              capture_output=True, timeout=30)
+        data = done.stdout
+        if len(data) >= 100 and int.from_bytes(data[44:48], "big") == 32:
+            break
+    if len(data) < 100:
+        raise Failure("xwd gave no picture of %s: %s" % (display, done.stderr.decode()))
+    if int.from_bytes(data[44:48], "big") != 32:
+        raise Failure("xwd: %d bits per pixel is not handled" % int.from_bytes(data[44:48], "big"))
+    return parse("the screen " + display, data)
 
-    def __init__(self, display):
-        for _ in range(3):
-            done = subprocess.run(["xwd", "-root", "-silent", "-display", display],
-                                  capture_output=True, timeout=30)
-            data = done.stdout
-            if len(data) >= 100 and struct.unpack(">25I", data[:100])[11] == 32:
-                break
-        if len(data) < 100:
-            raise Failure("xwd gave no picture of %s: %s" % (display, done.stderr.decode()))
-        fields = struct.unpack(">25I", data[:100])
-        header_size, self.width, self.height = fields[0], fields[4], fields[5]
-        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-        if bits_per_pixel != 32:
-            raise Failure("xwd: %d bits per pixel is not handled" % bits_per_pixel)
-        self.masks = fields[14:17]
-        self.shifts = [(m & -m).bit_length() - 1 for m in self.masks]
-        start = header_size + 12 * fields[19]
-        # Servers leave the unused byte as they like (Xvfb sets it): clear it,
-        # so that a colour has one value.
-        if sum(self.masks) == 0xFFFFFF:
-            data = bytearray(data)
-            pixels = data[start:]
-            pixels[3 if byte_order == 0 else 0::4] = bytes(len(pixels[3 if byte_order == 0 else 0::4]))
-            data[start:] = pixels
-        self.rows = []
-        for y in range(self.height):
-            row = array.array("I", data[start + y * bytes_per_line:
-                                        start + y * bytes_per_line + 4 * self.width])
-            if (byte_order == 0) != (sys.byteorder == "little"):
-                row.byteswap()
-            self.rows.append(row)
 
-    def value(self, rgb):
-        """The pixel value of the colour rgb."""
-        return sum((c << s) & m for c, s, m in zip(rgb, self.shifts, self.masks))
+@functools.lru_cache(maxsize=None)
+def rects(client_height=None):
+    """The window's rectangles (see layout.sh) at that client height, or at
+    the layout's own: {name: (x, y, w, h)}."""
+    argv = [os.path.join(HERE, "layout.sh"), "--all"]
+    if client_height is not None:
+        argv.append(str(client_height))
+    done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+    if done.returncode != 0 or not done.stdout:
+        raise Failure("no rectangles from the layout tool: %s" % done.stderr.strip())
+    return {name: tuple(int(v) for v in values)
+            for name, *values in (line.split() for line in done.stdout.splitlines())}
 
-    def rgb(self, x, y):
-        v = self.rows[y][x]
-        return tuple((v & m) >> s for m, s in zip(self.masks, self.shifts))
 
-    def clip(self, rect):
-        x, y, w, h = rect
-        x0, y0 = max(0, x), max(0, y)
-        x1, y1 = min(self.width, x + w), min(self.height, y + h)
-        return x0, y0, max(0, x1 - x0), max(0, y1 - y0)
+def rect(name, client_height=None):
+    """(x, y, w, h) of one of the window's rectangles."""
+    try:
+        return rects(client_height)[name]
+    except KeyError:
+        raise Failure("no rectangle %s from the layout tool" % name)
 
-    def count(self, rect, rgb):
-        """How many pixels of the colour rgb lie in rect (x, y, w, h)."""
-        x, y, w, h = self.clip(rect)
-        v = self.value(rgb)
-        return sum(self.rows[r][x:x + w].count(v) for r in range(y, y + h))
 
-    def bbox(self, rgb, rect=None):
-        """The smallest rectangle holding every pixel of the colour rgb in
-        rect, or None."""
-        x, y, w, h = self.clip(rect or (0, 0, self.width, self.height))
-        v = self.value(rgb)
-        left, top, right, bottom = None, None, None, None
-        for r in range(y, y + h):
-            row = self.rows[r][x:x + w]
-            if v not in row:
-                continue
-            first = row.index(v)
-            last = len(row) - 1 - row[::-1].index(v)
-            top = r if top is None else top
-            bottom = r
-            left = first if left is None else min(left, first)
-            right = last if right is None else max(right, last)
-        if top is None:
-            return None
-        return (x + left, top, right - left + 1, bottom - top + 1)
-
-    def differing(self, other, rect):
-        """The pixels of rect that differ from those of another dump."""
-        x, y, w, h = self.clip(rect)
-        return [(c, r) for r in range(y, y + h) if self.rows[r][x:x + w] != other.rows[r][x:x + w]
-                for c in range(x, x + w) if self.rows[r][c] != other.rows[r][c]]
+def wait_exit(process, what, seconds=20):
+    """The exit code of process once it has ended, within seconds."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s: the program did not end within %d s" % (what, seconds))
 
 
 def run_test(prefix, overall_seconds, body, on_failure=None):
