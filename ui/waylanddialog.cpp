@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QObject>
-#include <QPointer>
 #include <QVersionNumber>
 #include <QWindow>
 #include <algorithm>
