@@ -17,6 +17,7 @@
 #include "ui/qtext.h"
 #include "ui/texts.h"
 #include "ui/title.h"
+#include "ui/waylanddialog.h"
 
 namespace kenmei {
 
@@ -57,6 +58,9 @@ class TMessageBox : public QMessageBox {
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
         Arrange();
+        if (Platform().boxTellsModal) {
+            TellCompositorModal(windowHandle());
+        }
         if (Platform().boxReclaimsKeyboard && !keyboardWatch_) {
             keyboardWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
                                      [this](QWindow* focus) { ReclaimKeyboard(focus); });
