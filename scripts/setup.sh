@@ -24,10 +24,6 @@ run=(
     build-essential cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fontconfig
-    # Telling a Wayland compositor that a message box is modal (GNOME's
-    # gtk_shell1): the Wayland client library and its protocol generator, and
-    # Qt's private headers for the box's Wayland surface.
-    libwayland-dev qt6-base-private-dev
 )
 # Building the .deb (dpkg-buildpackage with debhelper).
 package=(

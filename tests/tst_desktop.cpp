@@ -177,15 +177,12 @@ class TestDesktop : public QObject {
         QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("drawsTitleBars");
         QTest::addColumn<bool>("reclaimsKeyboard");
-        QTest::addColumn<bool>("tellsModal");
-        QTest::newRow("X11") << "xcb" << true << true << true << false << false << false;
-        QTest::newRow("Wayland") << "wayland" << false << false << false << true << true << true;
-        QTest::newRow("Wayland, EGL")
-            << "wayland-egl" << false << false << false << true << true << true;
-        QTest::newRow("Windows") << "windows" << true << false << true << false << false << false;
-        QTest::newRow("macOS") << "cocoa" << true << false << true << false << false << false;
-        QTest::newRow("offscreen")
-            << "offscreen" << true << false << true << false << false << false;
+        QTest::newRow("X11") << "xcb" << true << true << true << false << false;
+        QTest::newRow("Wayland") << "wayland" << false << false << false << true << true;
+        QTest::newRow("Wayland, EGL") << "wayland-egl" << false << false << false << true << true;
+        QTest::newRow("Windows") << "windows" << true << false << true << false << false;
+        QTest::newRow("macOS") << "cocoa" << true << false << true << false << false;
+        QTest::newRow("offscreen") << "offscreen" << true << false << true << false << false;
     }
     void windowRules() {
         QFETCH(QString, platform);
@@ -194,14 +191,12 @@ class TestDesktop : public QObject {
         QFETCH(bool, asks);
         QFETCH(bool, drawsTitleBars);
         QFETCH(bool, reclaimsKeyboard);
-        QFETCH(bool, tellsModal);
         const kenmei::WindowRules rules = kenmei::WindowRulesFor(platform);
         QCOMPARE(rules.placesWindows, places);
         QCOMPARE(rules.frameComesLate, frameLate);
         QCOMPARE(rules.asksForActivation, asks);
         QCOMPARE(rules.toolkitDrawsTitleBars, drawsTitleBars);
         QCOMPARE(rules.boxReclaimsKeyboard, reclaimsKeyboard);
-        QCOMPARE(rules.boxTellsModal, tellsModal);
     }
 
     // The keyboard goes to the window under a box, as a compositor that is

@@ -14,8 +14,7 @@ platform on XWayland):
   - then two wrong answers bring up the box;
   - for each of the three boxes, a click on the main window beside it leaves
     the box where it was, on top, and the game frozen; the keyboard stays
-    with the box: Escape, Space and Enter in turn close it; under mutter,
-    natively, the box stands over the window, centred across it;
+    with the box: Escape, Space and Enter in turn close it;
   - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
   - in a second run, Alt+X quits with exit code 0;
@@ -400,13 +399,6 @@ def play(comp, procs, program, platform):
         frame = window.frame
         overlap = (box[0] <= frame[0] + frame[2] and frame[0] <= box[0] + box[2] and
                    box[1] <= frame[1] + frame[3] and frame[1] <= box[1] + box[3])
-        if comp.kind == "mutter" and platform == "wayland":
-            # Told that the box is a modal dialog of the window, mutter
-            # places it over the window, centred across it.
-            centre = window.left + window.width / 2.0
-            if not overlap or abs(box[0] + box[2] / 2.0 - centre) > 8:
-                raise Failure("%s: the box at %s is not over the window, centred across it"
-                              " (the window's middle at x = %d)" % (what, box, centre))
         note("%s: %s: the box at %s (%s the window); a click on the window left it on top"
              " (%.1f %% unchanged) and the game frozen" %
              (platform, what, box, "over" if overlap else "beside", 100 * kept))

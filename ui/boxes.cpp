@@ -17,7 +17,6 @@
 #include "ui/qtext.h"
 #include "ui/texts.h"
 #include "ui/title.h"
-#include "ui/waylanddialog.h"
 
 namespace kenmei {
 
@@ -58,9 +57,6 @@ class TMessageBox : public QMessageBox {
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);  // sizes the box to its text and button
         Arrange();
-        if (Platform().boxTellsModal) {
-            TellCompositorModal(windowHandle());
-        }
         if (Platform().boxReclaimsKeyboard && !keyboardWatch_) {
             keyboardWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
                                      [this](QWindow* focus) { ReclaimKeyboard(focus); });

@@ -40,12 +40,6 @@ struct WindowRules {
     // 6.4 cannot tell it, gives the keyboard to whatever is clicked): the box
     // then asks for the keyboard back, so that its keys keep reaching it.
     bool boxReclaimsKeyboard = false;
-    // The box tells the compositor that it is a modal dialog of its window,
-    // where the compositor offers a way to be told that Qt does not use
-    // (Wayland: GNOME's gtk_shell1, ui/waylanddialog.h). The compositor then
-    // keeps the keyboard with the box when the window is clicked, and may
-    // place the box over the window.
-    bool boxTellsModal = false;
 };
 
 // Where the program is built for the browser, its main returns while the
