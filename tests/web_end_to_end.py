@@ -4,6 +4,8 @@ the screen read as pixels:
 
 - while the program downloads (on a slow line), the page says it is loading
   and its progress bar counts the bytes up;
+- a browser without WebAssembly, or whose WebGL is off, gets a message that
+  says which, and a button to try again, not a blank page;
 - the page loads and the game is drawn at its own size (the layout's, in CSS pixels,
   not stretched), with the map, the red instructions and the 48 names in the
   bundled faces;
@@ -146,6 +148,7 @@ def main():
         with browser.Browser(1000, 720) as b:
             page = Page(b, shots)
             loading(page, base)
+            missing(page, base)
             play(page, base)
             faults(page, base)
             b.pump(0.5)
@@ -208,6 +211,29 @@ def loading(page, base):
     check(len(set(values)) >= 3 and values == sorted(values) and 0 < values[-1] <= seen[-1][2],
           f"the progress bar counts the program's bytes up: {values[0]:.0f} … {values[-1]:.0f}"
           f" of {seen[-1][2]:.0f}")
+
+
+def missing(page, base):
+    """What the page says where the browser lacks what the program needs."""
+    b = page.b
+    reported = len(b.errors)  # the page names its failure on the console too
+    for name, script in (
+            ("WebAssembly", "delete window.WebAssembly;"),
+            ("WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };")):
+        added = b.call("Page.addScriptToEvaluateOnNewDocument", source=script)["identifier"]
+        try:
+            b.navigate(f"{base}/index.html")
+            state = wait_for(f"the page's message without {name}", lambda: b.evaluate(
+                "(() => { const m = document.getElementById('message');"
+                " const again = document.getElementById('again');"
+                " if (!m || !again || again.classList.contains('hidden')) return null;"
+                " return [m.textContent, getComputedStyle(document.getElementById('screen')).display,"
+                " document.getElementById('progress').classList.contains('hidden')]; })()"), 30)
+        finally:
+            b.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+        check(state == [f"{name} を取得できません", "none", True],
+              f"without {name} the page says so, with its button to try again: {state}")
+    del b.errors[reported:]
 
 
 def play(page, base):

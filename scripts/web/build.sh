@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program for the browser from this tree: Qt for the browser first,
 # once (scripts/web/build-qt.sh, cached outside the tree), then into BUILD_DIR:
-#   index.html, kenmei.js, kenmei.wasm, qtloader.js   the page and the program
+#   index.html, kenmei.js, kenmei.wasm               the page (its own loader) and the program
 #   icon.svg, icon-32.png, KenmeiGothic.otf          its icon and the page's face
 #   *.br, *.gz                                        precompressed copies
 #   LICENSE.txt, NOTICE.txt, ...                      the licences of what it holds
@@ -40,7 +40,7 @@ cmake --build "$build" -j "$jobs"
 site=$build/site
 rm -rf "$site"
 mkdir -p "$site"
-for f in index.html kenmei.js kenmei.wasm qtloader.js icon.svg icon-32.png KenmeiGothic.otf; do
+for f in index.html kenmei.js kenmei.wasm icon.svg icon-32.png KenmeiGothic.otf; do
     cp "$build/$f" "$site/"
 done
 cp "$top/LICENSE" "$site/LICENSE.txt"
