@@ -5,9 +5,10 @@ precompressed files. Against the floor (web/floor.cpp: a bare Qt window moving
 a 200 x 200 picture every 100 ms, built the same way) where a floor makes sense.
 
 - size: kenmei.wasm as built, gzip and brotli;
-- first frame: from navigation to the map's yellow on the screen, with the
-  browser's cache off, median of 5; and to the moment the page shows the
-  canvas (the program is running); once more in a browser just started;
+- first frame: from navigation to the first frame the compositor makes with
+  the map's yellow in it (read from a screencast, with the frame's own time),
+  with the browser's cache off, median of 5; and to the moment the page shows
+  the canvas (the program is running); once more in a browser just started;
 - ticks: 100 ticks of the question's clock, timed by the program itself
   (probe.html?ticks=1), against 10.00 s;
 - CPU: what every process of the browser spends in 10 s of play, against the
@@ -33,29 +34,77 @@ def game_origin(b):
                       " return [r.x, r.y, performance.now()]; })()")
 
 
+# Records when the page hides its loading status, that is when the program
+# starts running; a mutation observer costs the page nothing that shows.
+SHOWN_WATCH = """
+window.kenmeiShown = null;
+new MutationObserver((changes, watch) => {
+  const s = document.getElementById('status');
+  if (s && s.classList.contains('hidden')) { window.kenmeiShown = performance.now(); watch.disconnect(); }
+}).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
+"""
+
+
 def first_frame(b, url):
-    """Seconds from navigation to the canvas shown, and to the map's yellow
-    seen, with the browser's cache (and so its cache of compiled code) off."""
+    """Seconds from navigation to the canvas shown, and to the first frame
+    that shows the map's yellow, with the browser's cache (and so its cache
+    of compiled code) off. The frames are the compositor's own, as it makes
+    them (a screencast, each frame with its time): nothing polls the page or
+    asks for screenshots while it starts, which on a small machine would take
+    the processor from what is measured."""
     b.call("Network.enable")
     b.call("Network.setCacheDisabled", cacheDisabled=True)
+    watch = b.call("Page.addScriptToEvaluateOnNewDocument", source=SHOWN_WATCH)["identifier"]
     b.navigate("about:blank")
     b.pump(0.5)
-    start = time.monotonic()
-    b.navigate(url)
-    shown = None
-    deadline = start + 30
-    while time.monotonic() < deadline:
-        origin = game_origin(b)
-        if origin:
-            if shown is None:
-                shown = origin[2] / 1000
-            x, y = origin[0] + MAP_PROBE[0], origin[1] + MAP_PROBE[1]
-            image = b.screenshot((x, y, MAP_PROBE[2], MAP_PROBE[3]))
-            yellow = sum(1 for c in image.getdata() if c[0] > 230 and c[1] > 230 and c[2] < 30)
-            if yellow > MAP_PROBE[2] * MAP_PROBE[3] // 2:
-                return shown, time.monotonic() - start
-        time.sleep(0.02)
-    raise browser.BrowserError("no first frame in 30 s")
+    b.events.clear()
+    b.call("Page.startScreencast", format="png", maxWidth=500, maxHeight=360)
+    try:
+        b.navigate(url)
+        origin = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            b.pump(0.05)
+            frames = [e["params"] for e in b.events if e.get("method") == "Page.screencastFrame"]
+            b.events.clear()
+            for frame in frames:
+                b.call("Page.screencastFrameAck", sessionId=frame["sessionId"])
+            if not frames:
+                continue
+            if origin is None:
+                origin = b.evaluate("(() => { const r = document.getElementById('game');"
+                                    " return r && [r.getBoundingClientRect().x,"
+                                    " r.getBoundingClientRect().y, performance.timeOrigin]; })()")
+                if origin is None:
+                    continue
+            for frame in frames:
+                seen = frame_shows_map(frame, origin)
+                if seen is not None:
+                    return b.evaluate("window.kenmeiShown") / 1000, seen
+        raise browser.BrowserError("no first frame in 30 s")
+    finally:
+        b.call("Page.stopScreencast")
+        b.call("Page.removeScriptToEvaluateOnNewDocument", identifier=watch)
+
+
+def frame_shows_map(frame, origin):
+    """The frame's time after navigation, in seconds, if the frame shows the
+    map's yellow at the probe; else None."""
+    from PIL import Image  # python3-pil
+    import base64
+    import io
+
+    image = Image.open(io.BytesIO(base64.b64decode(frame["data"]))).convert("RGB")
+    meta = frame["metadata"]
+    scale = image.width / meta["deviceWidth"]
+    x, y, w, h = MAP_PROBE
+    box = [round((origin[0] + x) * scale), round((origin[1] + y - meta["scrollOffsetY"]) * scale)]
+    box += [box[0] + max(1, round(w * scale)), box[1] + max(1, round(h * scale))]
+    pixels = list(image.crop(box).getdata())
+    yellow = sum(1 for c in pixels if c[0] > 230 and c[1] > 230 and c[2] < 30)
+    if yellow <= len(pixels) // 2:
+        return None
+    return meta["timestamp"] - origin[2] / 1000
 
 
 def ticks(base, count=100):
