@@ -58,7 +58,15 @@ def first_frame(b, url):
     b.navigate("about:blank")
     b.pump(0.5)
     b.events.clear()
-    b.call("Page.startScreencast", format="png", maxWidth=500, maxHeight=360)
+    for attempt in range(10):
+        try:
+            b.call("Page.startScreencast", format="png", maxWidth=500, maxHeight=360)
+            break
+        except browser.BrowserError:
+            # A browser just started may not have its page attached yet.
+            if attempt == 9:
+                raise
+            b.pump(0.2)
     try:
         b.navigate(url)
         origin = None
