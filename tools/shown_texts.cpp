@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/texts.h"
+#include "common/texts.h"
 
 int main() {
     for (const std::string& text : kenmei::texts::AllShownTexts()) {

@@ -1,9 +1,34 @@
-#include "ui/texts.h"
+#include "common/texts.h"
 
 #include "quiz/game.h"
 #include "quiz/prefectures.h"
 
 namespace kenmei::texts {
+
+std::string ErrorText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}
+
+std::string ChoiceAccessibleName(int index, std::string_view text) {
+    if (index == 0 || text.empty()) {
+        return std::string(kEmptyChoiceName);
+    }
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string name(text.substr(0, space + 1));
+    for (char c : text.substr(space + 1)) {
+        if (c != ' ') {
+            name += c;
+        }
+    }
+    return name;
+}
 
 std::vector<std::string> AllShownTexts() {
     std::vector<std::string> all;
