@@ -31,10 +31,18 @@ std::string ChoiceAccessibleName(int index, std::string_view text) {
 }
 
 std::vector<std::string> AllShownTexts() {
+    std::vector<std::string> all = CaptionTexts();
+    all.emplace_back(kInstructions);
+    for (std::string& status : StatusTexts()) {
+        all.push_back(std::move(status));
+    }
+    return all;
+}
+
+std::vector<std::string> CaptionTexts() {
     std::vector<std::string> all;
-    for (std::string_view t :
-         {kWindowCaption, kChoiceListCaption, kBeginCaption, kCloseCaption, kTenCaption,
-          kLimitCaption, kAtariCaption, kInstructions, kTimerError, kOkButton}) {
+    for (std::string_view t : {kWindowCaption, kChoiceListCaption, kBeginCaption, kCloseCaption,
+                               kTimerError, kOkButton}) {
         all.emplace_back(t);
     }
     all.push_back(std::string(kTimerError) + ".");
@@ -43,6 +51,12 @@ std::vector<std::string> AllShownTexts() {
         all.emplace_back(entry);
         all.push_back(RevealText(entry));
     }
+    return all;
+}
+
+std::vector<std::string> StatusTexts() {
+    std::vector<std::string> all{std::string(kTenCaption), std::string(kLimitCaption),
+                                 std::string(kAtariCaption)};
     for (int ten = 0; ten <= kQuestionsPerGame * (kPointsPerRightAnswer + kTicksPerQuestion);
          ten += 1111) {
         all.push_back(FormatTen(ten));

@@ -53,5 +53,10 @@ std::string ChoiceAccessibleName(int index, std::string_view text);
 // the instruction text, the choice list's entries, the status texts for every
 // value they can take, the reveal texts and the error texts.
 std::vector<std::string> AllShownTexts();
+// Of those, the status fields' texts, for every value they can take, and
+// all but those and the instructions: the captions, the choice list's
+// entries, the reveal texts and the error texts.
+std::vector<std::string> StatusTexts();
+std::vector<std::string> CaptionTexts();
 
 }  // namespace kenmei::texts

@@ -41,26 +41,31 @@ cmake -S "$top" -B "$build" -G Ninja \
 }
 cmake --build "$build" -j "$jobs"
 
-# ---- The faces: the bundled ones cut down to the characters the page can
-# show (the program's texts, printed by its own tool, and the page's own
-# words), as WOFF2 ----
-texts=$build/shown-texts.txt
-if [ ! -f "$texts" ] || [ -n "$(find "$top/common" "$top/quiz" "$top/web/index.html.in" -newer "$texts" -print -quit)" ]; then
+# ---- The faces: the bundled ones cut down to the characters the page shows
+# in each (the program's texts, printed by its own tool, and the page's own
+# words in the Gothic), as WOFF2 ----
+texts=$build/texts
+mkdir -p "$texts"
+if [ ! -f "$texts/KenmeiGothic.txt" ] ||
+    [ -n "$(find "$top/common" "$top/quiz" "$top/tools/shown_texts.cpp" "$top/web/index.html.in" "$0" -newer "$texts/KenmeiGothic.txt" -print -quit)" ]; then
     c++ -std=c++20 -O1 -I"$top" -o "$build/shown_texts" "$top/tools/shown_texts.cpp" \
         "$top/common/texts.cpp" "$top/quiz/game.cpp" "$top/quiz/prefectures.cpp" "$top/quiz/random.cpp"
+    "$build/shown_texts" status >"$texts/KenmeiGothicMono.txt"
+    "$build/shown_texts" instructions >"$texts/KenmeiMincho.txt"
     {
-        "$build/shown_texts"
-        # The page's own words: its messages and buttons.
-        grep -o '"[^"<>]*[^ -~"][^"<>]*"' "$top/web/index.html.in" | tr -d '"'
-        echo "Kenmei OK"
-    } >"$texts.new"
-    mv "$texts.new" "$texts"
+        "$build/shown_texts" captions
+        # The page's own words: its messages, the box's caption and button.
+        grep -o '[^ -~]\+' "$top/web/index.html.in"
+        echo "Kenmei OK WebAssembly JavaScript"
+    } >"$texts/KenmeiGothic.txt.new"
+    mv "$texts/KenmeiGothic.txt.new" "$texts/KenmeiGothic.txt"
 fi
 for face in KenmeiGothic KenmeiGothicMono KenmeiMincho; do
-    if [ ! -f "$build/$face.woff2" ] || [ "$build/$face.woff2" -ot "$texts" ] ||
+    if [ ! -f "$build/$face.woff2" ] || [ "$build/$face.woff2" -ot "$texts/KenmeiGothic.txt" ] ||
         [ "$build/$face.woff2" -ot "$top/assets/fonts/$face.otf" ]; then
-        /usr/bin/python3 -m fontTools.subset "$top/assets/fonts/$face.otf" --text-file="$texts" \
-            --layout-features=kern --flavor=woff2 --output-file="$build/$face.woff2"
+        /usr/bin/python3 -m fontTools.subset "$top/assets/fonts/$face.otf" \
+            --text-file="$texts/$face.txt" --layout-features=kern --flavor=woff2 \
+            --output-file="$build/$face.woff2"
     fi
 done
 
