@@ -171,6 +171,8 @@ Module["page"] = (function () {
     const key = document.createElement("u");
     key.textContent = caption[at + 1];
     element.append(key, caption.slice(at + 2));
+    // Read by its word alone ("開始"), the key said apart.
+    element.setAttribute("aria-label", caption.slice(0, at).replace(/\s*\($/, ""));
     element.setAttribute("aria-keyshortcuts", `${caption[at + 1]} Alt+${caption[at + 1]}`);
   }
   function setText(id, text) {
@@ -186,9 +188,10 @@ Module["page"] = (function () {
         const label = document.createElement("label");
         const radio = document.createElement("input");
         Object.assign(radio, { type: "radio", name: "kenmei", value: String(index) });
-        if (name !== text) radio.setAttribute("aria-label", name);
+        radio.setAttribute("aria-label", name);
         const caption = document.createElement("span");
         caption.textContent = text;
+        caption.setAttribute("aria-hidden", "true");  // read as the radio button's name
         label.append(radio, caption);
         place(label, cell);
         group.append(label);
