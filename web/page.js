@@ -117,7 +117,6 @@ Module["page"] = (function () {
   $("BoxOk").addEventListener("click", closeBox);
   box.addEventListener("cancel", (event) => { event.preventDefault(); closeBox(); });
   box.addEventListener("keydown", (event) => {
-    event.stopPropagation();
     if (event.key === "Enter" || event.key === " " || event.key === "Escape") {
       event.preventDefault();
       if (!event.repeat) closeBox();
