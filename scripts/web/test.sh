@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for the browser (scripts/web/build.sh) and tests it in
 # Debian's Chromium, headless: the game played on its page as a player would
-# (tests/web_end_to_end.py), and the quiz's own tests compiled for the browser
-# and run there (tests/web_quiz_tests.py). Ends with one line "web: N passed,
+# (tests/web_end_to_end.py), the quiz's own tests compiled for the browser
+# and run there (tests/web_quiz_tests.py), and the site's server sending each
+# file as its encoding says (tests/web_serve.py). Ends with one line "web: N passed,
 # N failed". Where the browser build is not made (a Qt other than 6.4), says so
 # in one line and passes.
 #
@@ -35,6 +36,7 @@ run() {
         failed=$((failed + 1))
     fi
 }
+run "$top/tests/web_serve.py" "$build/site"
 run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game
 run "$top/tests/web_end_to_end.py" "$build"
 echo "web: $passed passed, $failed failed"
