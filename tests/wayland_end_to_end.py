@@ -493,6 +493,16 @@ def main():
         argv = [unshare, "--mount", "--net"]
         if os.geteuid() != 0:
             argv.append("--map-root-user")
+        # Where the namespaces are refused (a chroot whose / is no mount
+        # point, a container without user namespaces) the test cannot run
+        # here at all: that is said, not failed.
+        probe = subprocess.run(argv + ["true"], capture_output=True, text=True)
+        if probe.returncode != 0:
+            why = probe.stderr.strip().splitlines()[-1:] or ["exit code %d" % probe.returncode]
+            skip("mutter needs a mount and network namespace of its own and `unshare --mount"
+                 " --net` is refused here (%s); in a chroot, bind its root onto itself first"
+                 " (mount --bind DIR DIR) so that / is a mount point, in a container allow"
+                 " namespaces" % why[0])
         # Everything else of the machine's /tmp (the tree under test may be
         # there) is bound into the new /tmp again, through a descriptor of the
         # old one.
