@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -15,6 +17,17 @@
 #include "ui/formmain.h"
 #include "ui/platform.h"
 #include "ui/texts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KENMEI_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KENMEI_LSAN 1
+#endif
+#endif
+#ifdef KENMEI_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace kenmei {
 
@@ -80,6 +93,22 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
     return code;
 }
 
+namespace {
+
+// Ends the program with `code` at once: what it wrote goes out, and nothing
+// else runs.
+[[noreturn]] void LeaveNow(int code) {
+    std::fflush(nullptr);
+#ifdef KENMEI_LSAN
+    // The leak check that would have run as the program ended, with the
+    // application and its windows still alive (reachable, not leaked).
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(code);
+}
+
+}  // namespace
+
 int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow) {
     static char fallbackName[] = "kenmei";
     // Qt keeps the count and the list it is given for as long as it runs.
@@ -91,7 +120,11 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
         return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
     }
     TApplication app(qtArgc, qtArgv);
-    return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
+    const int code = RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
+    if (Platform().leavesWithoutTeardown) {
+        LeaveNow(code);
+    }
+    return code;
 }
 
 }  // namespace kenmei
