@@ -200,16 +200,16 @@ class TestSoak : public QObject {
         // Anything the program left behind once a game, or once a reveal box
         // (about one a game), would keep at least 32 bytes each time (a block
         // of 48): 86 kilobytes over the 1,800 games between the two floors.
-        // Allowed: 16 bytes a game, and three of the toolkit's steps. Qt 6.4
-        // keeps the style's button pictures two at a time (13.6 to 14.6
-        // kilobytes a step) now and then for good: the floor rose by 0, 1, 2
-        // or 3 such steps over these games in 12 runs (Debian 12, fresh and
-        // with many packages), and by at most 4 over 8,000 games. A plain Qt
-        // program that shows and closes a box 4,000 times keeps about a byte
-        // a box besides.
-        constexpr std::size_t kToolkitSteps = 3 * 14'600;
+        // Allowed: 4 bytes a game, and four of the toolkit's steps. A plain Qt
+        // 6.4 program that shows and closes a box 4,000 times keeps about a
+        // byte a box. Qt 6.4 also keeps the style's button pictures two at a
+        // time (13.6 to 14.6 kilobytes a step) now and then for good, and
+        // more often on a loaded machine: the floor rose by 0 to 4 such steps
+        // over these games in 18 runs on Debian 12 (fresh, and with many
+        // packages; six at a time), and by at most 4 over 8,000 games.
+        constexpr std::size_t kToolkitSteps = 4 * 14'600;
         const std::size_t bound =
-            16 * std::size_t(kGames - kFloorGames - kFirstCount) + kToolkitSteps;
+            4 * std::size_t(kGames - kFloorGames - kFirstCount) + kToolkitSteps;
         QVERIFY2(lateFloor <= earlyFloor + bound,
                  qPrintable(QStringLiteral("the heap's floor rose from %1 to %2 bytes")
                                 .arg(earlyFloor)
