@@ -47,6 +47,7 @@ from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
+CAPTION = "都道府県のシルエットを見てどこか答える"
 AQUA = (0, 255, 255)
 BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
@@ -237,6 +238,23 @@ class Compositor:
     def shot(self):
         return Shot(self.display)
 
+    def wait_keyboard(self, platform, process):
+        """Waits until the compositor has given the main window the keyboard,
+        where it tells: for an X11 program, XWayland's input focus on the
+        window. (A native Wayland program alone hears of its activation.)"""
+        if platform != "xcb":
+            return
+        env = dict(self.program_env(platform), LC_ALL="C.UTF-8")
+
+        def focused():
+            done = [subprocess.run(["xdotool"] + args, env=env, capture_output=True,
+                                   text=True, timeout=20)
+                    for args in (["getwindowfocus"],
+                                 ["search", "--onlyvisible", "--name", "^%s$" % CAPTION])]
+            focus = done[0].stdout.strip()
+            return focus and focus in done[1].stdout.split()
+        poll("XWayland's keyboard focus on the window", 20, focused, step=0.1, alive=process)
+
     def key(self, *keys):
         xdo(self.display, "key", "--delay", "60", *keys)
 
@@ -357,6 +375,7 @@ def play(comp, procs, program, platform):
 
     # A click on the map makes the window active; b starts a game.
     comp.click(*window.map_point())
+    comp.wait_keyboard(platform, process)
     comp.key("b")
     lefts = []
 
@@ -437,6 +456,7 @@ def play(comp, procs, program, platform):
         raise Failure("Enter or Space after the box brought up another box")
     note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
 
+    comp.wait_keyboard(platform, process)
     comp.key("Tab", "Return")
     status = wait_exit(process, "Tab, Enter")
     if status != 0:
@@ -447,6 +467,7 @@ def play(comp, procs, program, platform):
     name = "program-%s-alt-x" % platform
     process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
+    comp.wait_keyboard(platform, process)
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")
     if status != 0:
