@@ -30,7 +30,7 @@ def run_ctest(build, jobs):
     """Runs CTest; returns the names of the tests that failed (or the whole
     step, where CTest itself could not run them), and the skipped tests
     with their reasons."""
-    report = os.path.join(build, "Testing", "kenmei-junit.xml")
+    report = os.path.join(os.path.abspath(build), "Testing", "kenmei-junit.xml")
     try:
         os.unlink(report)
     except OSError:
