@@ -336,14 +336,24 @@ def bounds(points):
 
 def show_window(comp, procs, program, platform, name):
     process = procs.start(name, [program], env=comp.program_env(platform))
+    # As a player waits: the window shown, drawn, and where it stays (an X11
+    # program moves its window once the frame is known, late on a loaded
+    # machine): the same place in two looks half a second apart.
+    seen = []
 
-    def shown():
+    def settled():
         try:
-            return Window(comp.shot())
+            window = Window(comp.shot())
         except Failure:
+            seen.clear()
             return None
+        place = (window.left, window.top, window.width, window.upper_height)
+        same = seen == [place]
+        seen[:] = [place]
+        return window if same else None
 
-    window = poll("the window on the screen (%s)" % platform, 60, shown, step=0.2, alive=process)
+    window = poll("the window on the screen, settled (%s)" % platform, 60, settled, step=0.5,
+                  alive=process)
     return process, window
 
 
