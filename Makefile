@@ -1,5 +1,6 @@
 # make run           — install what is missing to build and run, build, start the quiz
 # make test          — install what is missing to test too, build, run every test headless
+#                      (every step, also after a failure; the last line names what failed)
 # make bench         — install what is missing, build in Release, print the benchmark table
 # make package       — build the Debian package into build-package/
 # make package-check — install that package into a fresh Debian (debootstrap) and start it
@@ -38,11 +39,10 @@ run: build
 	$(BUILD)/kenmei
 
 test: ROLE = test
+# Every step runs, also after one has failed (CTest, then the browser step,
+# which the sanitizer build leaves out); the last line names what failed.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-ifneq ($(SANITIZE),ON)
-	WERROR=$(WERROR) JOBS=$(JOBS) scripts/web/test.sh build-web
-endif
+	WERROR=$(WERROR) JOBS=$(JOBS) /usr/bin/python3 scripts/test_all.py $(BUILD) $(if $(filter ON,$(SANITIZE)),,build-web)
 
 # Only the programs the benchmarks run are built; the driver prints the table.
 bench: ROLE = test

@@ -47,6 +47,7 @@ from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,
 
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
+CAPTION = "都道府県のシルエットを見てどこか答える"
 AQUA = (0, 255, 255)
 BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
@@ -237,6 +238,23 @@ class Compositor:
     def shot(self):
         return Shot(self.display)
 
+    def wait_keyboard(self, platform, process):
+        """Waits until the compositor has given the main window the keyboard,
+        where it tells: for an X11 program, XWayland's input focus on the
+        window. (A native Wayland program alone hears of its activation.)"""
+        if platform != "xcb":
+            return
+        env = dict(self.program_env(platform), LC_ALL="C.UTF-8")
+
+        def focused():
+            done = [subprocess.run(["xdotool"] + args, env=env, capture_output=True,
+                                   text=True, timeout=20)
+                    for args in (["getwindowfocus"],
+                                 ["search", "--onlyvisible", "--name", "^%s$" % CAPTION])]
+            focus = done[0].stdout.strip()
+            return focus and focus in done[1].stdout.split()
+        poll("XWayland's keyboard focus on the window", 20, focused, step=0.1, alive=process)
+
     def key(self, *keys):
         xdo(self.display, "key", "--delay", "60", *keys)
 
@@ -318,14 +336,24 @@ def bounds(points):
 
 def show_window(comp, procs, program, platform, name):
     process = procs.start(name, [program], env=comp.program_env(platform))
+    # As a player waits: the window shown, drawn, and where it stays (an X11
+    # program moves its window once the frame is known, late on a loaded
+    # machine): the same place in two looks half a second apart.
+    seen = []
 
-    def shown():
+    def settled():
         try:
-            return Window(comp.shot())
+            window = Window(comp.shot())
         except Failure:
+            seen.clear()
             return None
+        place = (window.left, window.top, window.width, window.upper_height)
+        same = seen == [place]
+        seen[:] = [place]
+        return window if same else None
 
-    window = poll("the window on the screen (%s)" % platform, 60, shown, step=0.2, alive=process)
+    window = poll("the window on the screen, settled (%s)" % platform, 60, settled, step=0.5,
+                  alive=process)
     return process, window
 
 
@@ -357,6 +385,7 @@ def play(comp, procs, program, platform):
 
     # A click on the map makes the window active; b starts a game.
     comp.click(*window.map_point())
+    comp.wait_keyboard(platform, process)
     comp.key("b")
     lefts = []
 
@@ -437,6 +466,7 @@ def play(comp, procs, program, platform):
         raise Failure("Enter or Space after the box brought up another box")
     note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
 
+    comp.wait_keyboard(platform, process)
     comp.key("Tab", "Return")
     status = wait_exit(process, "Tab, Enter")
     if status != 0:
@@ -447,6 +477,7 @@ def play(comp, procs, program, platform):
     name = "program-%s-alt-x" % platform
     process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
+    comp.wait_keyboard(platform, process)
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")
     if status != 0:
@@ -493,6 +524,16 @@ def main():
         argv = [unshare, "--mount", "--net"]
         if os.geteuid() != 0:
             argv.append("--map-root-user")
+        # Where the namespaces are refused (a chroot whose / is no mount
+        # point, a container without user namespaces) the test cannot run
+        # here at all: that is said, not failed.
+        probe = subprocess.run(argv + ["true"], capture_output=True, text=True)
+        if probe.returncode != 0:
+            why = probe.stderr.strip().splitlines()[-1:] or ["exit code %d" % probe.returncode]
+            skip("mutter needs a mount and network namespace of its own and `unshare --mount"
+                 " --net` is refused here (%s); in a chroot, bind its root onto itself first"
+                 " (mount --bind DIR DIR) so that / is a mount point, in a container allow"
+                 " namespaces" % why[0])
         # Everything else of the machine's /tmp (the tree under test may be
         # there) is bound into the new /tmp again, through a descriptor of the
         # old one.

@@ -229,6 +229,7 @@ note "Tab then Enter quit the game with exit code 0"
         echo yes
     }
     poll 10 dark_texts >/dev/null || fail "under a dark palette $(cat "$work/dark.why")"
+    main_has_focus
     xdo key x
     expect_exit "X under a dark palette"
     note "dark palette: the texts on the green grounds are dark"

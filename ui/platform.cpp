@@ -15,11 +15,12 @@ WindowRules WindowRulesFor(QStringView platform) {
         // back; without server-side decorations Qt draws the title bars. Qt
         // 6.4 cannot tell the compositor that a box is modal, and KWin 5.27
         // and mutter 43 give the keyboard to a blocked window when it is
-        // clicked.
+        // clicked. The plugin's teardown can hang: the program leaves without.
         rules.placesWindows = false;
         rules.asksForActivation = false;
         rules.toolkitDrawsTitleBars = true;
         rules.boxReclaimsKeyboard = true;
+        rules.leavesWithoutTeardown = true;
     } else if (platform == u"xcb") {
         // X11, XWayland included: the program places its windows; a window
         // manager reports the frame late, or never (then the client keeps its

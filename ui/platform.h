@@ -40,6 +40,13 @@ struct WindowRules {
     // 6.4 cannot tell it, gives the keyboard to whatever is clicked): the box
     // then asks for the keyboard back, so that its keys keep reaching it.
     bool boxReclaimsKeyboard = false;
+    // Once the message loop has ended the program leaves at once, without
+    // taking the toolkit down. Qt's Wayland plugin (6.4) can wait forever as
+    // it disconnects: it waits for its event thread, which waits in turn for
+    // a read that the main thread had prepared and will never make. The
+    // program keeps nothing, so nothing is lost; the compositor frees what
+    // the connection held.
+    bool leavesWithoutTeardown = false;
 };
 
 // Where the program is built for the browser, its main returns while the

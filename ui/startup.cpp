@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -15,6 +17,17 @@
 #include "ui/fonts.h"
 #include "ui/formmain.h"
 #include "ui/platform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KENMEI_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KENMEI_LSAN 1
+#endif
+#endif
+#ifdef KENMEI_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace kenmei {
 
@@ -82,6 +95,22 @@ int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
     return code;
 }
 
+namespace {
+
+// Ends the program with `code` at once: what it wrote goes out, and nothing
+// else runs.
+[[noreturn]] void LeaveNow(int code) {
+    std::fflush(nullptr);
+#ifdef KENMEI_LSAN
+    // The leak check that would have run as the program ended, with the
+    // application and its windows still alive (reachable, not leaked).
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(code);
+}
+
+}  // namespace
+
 int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& beforeShow) {
     static char fallbackName[] = "kenmei";
     // Qt keeps the count and the list it is given for as long as it runs.
@@ -93,7 +122,11 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
         return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
     }
     TApplication app(qtArgc, qtArgv);
-    return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
+    const int code = RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
+    if (Platform().leavesWithoutTeardown) {
+        LeaveNow(code);
+    }
+    return code;
 }
 
 }  // namespace kenmei

@@ -30,32 +30,56 @@ MIME_TYPES = {
 }
 
 
+def accepted_encodings(header):
+    """The content codings an Accept-Encoding header takes (those not given
+    q=0), lower case."""
+    taken = set()
+    for item in header.split(","):
+        name, _, params = item.strip().partition(";")
+        q = params.strip().lower()
+        if q.startswith("q=") and float(q[2:] or 0) == 0:
+            continue
+        if name.strip():
+            taken.add(name.strip().lower())
+    return taken
+
+
+def copy_is_current(path, copy):
+    """A precompressed copy stands for its file when it was made from the file
+    as it is now: the build stamps each copy with its file's modification time
+    (touch -r), to the nanosecond. A file changed since has a later time."""
+    try:
+        return os.stat(copy).st_mtime_ns == os.stat(path).st_mtime_ns
+    except OSError:
+        return False
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     """Serves the folder; where the browser takes brotli or gzip and a .br or
-    .gz copy of the file lies beside it, no older than the file, sends that
-    with its encoding."""
+    .gz copy made from the file as it is now lies beside it, sends that with
+    its encoding. Every answer varies with Accept-Encoding."""
 
     extensions_map = MIME_TYPES
+    ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
     def send_head(self):
         path = self.translate_path(self.path)
-        accepted = self.headers.get("Accept-Encoding", "")
-        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
-            if (encoding in accepted and os.path.isfile(path + suffix)
-                    and os.path.getmtime(path + suffix) >= os.path.getmtime(path)):
+        accepted = accepted_encodings(self.headers.get("Accept-Encoding", ""))
+        for encoding, suffix in self.ENCODINGS:
+            if (encoding in accepted and os.path.isfile(path)
+                    and os.path.isfile(path + suffix) and copy_is_current(path, path + suffix)):
                 body = open(path + suffix, "rb")
                 self.send_response(200)
                 self.send_header("Content-Type", self.guess_type(path))
                 self.send_header("Content-Encoding", encoding)
                 self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
-                self.send_header("Cache-Control", "no-cache")
                 self.end_headers()
                 return body
         return super().send_head()
 
     def end_headers(self):
-        if not self._headers_buffer or b"Cache-Control" not in b"".join(self._headers_buffer):
-            self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def log_message(self, *args):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for the browser (scripts/web/build.sh) and tests it in
 # Debian's Chromium, headless: the game played on its page as a player would
-# (tests/web_end_to_end.py), and the quiz's own tests compiled for the browser
-# and run there (tests/web_quiz_tests.py). Ends with one line "web: N passed,
+# (tests/web_end_to_end.py), the quiz's own tests compiled for the browser
+# and run there (tests/web_quiz_tests.py), and the site's server sending each
+# file as its encoding says (tests/web_serve.py). Ends with one line "web: N passed,
 # N failed".
 #
 # Usage: scripts/web/test.sh [BUILD_DIR]   (default build-web)
@@ -25,6 +26,7 @@ run() {
         failed=$((failed + 1))
     fi
 }
+run "$top/tests/web_serve.py" "$build/site"
 run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game tst_picture_core
 run "$top/tests/web_end_to_end.py" "$build"
 echo "web: $passed passed, $failed failed"
