@@ -154,6 +154,9 @@ void BoxOverlay::Arrange() {
 
 void BoxOverlay::BoxShown() {
     up_ = true;
+    // Assistive technology names a box by its caption, which only a window
+    // has: the box inside the window is given it as its name.
+    box_->setAccessibleName(box_->windowTitle());
     Arrange();
     raise();
     if (QWidget* focus = BoxFocus()) {
