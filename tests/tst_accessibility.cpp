@@ -11,7 +11,6 @@
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
-#include "ui/platform.h"
 #include "ui/qtext.h"
 #include "ui/texts.h"
 #include "ui/title.h"
@@ -353,10 +352,7 @@ class TestAccessibility : public QObject {
     void revealBoxReadsTheSameInsideTheWindow() {
         QFETCH(bool, inside);
         kenmei::SetApplicationTitle(QStringLiteral("/usr/games/kenmei"));
-        const kenmei::WindowRules original = kenmei::Platform();
-        kenmei::WindowRules rules = original;
-        rules.boxesInsideWindow = inside;
-        kenmei::OverridePlatform(rules);
+        const ScopedWindowRules rules(RulesWithBoxesInside(inside));
         {
             WindowFixture f;
             QAccessible::Role role = QAccessible::NoRole;
@@ -394,7 +390,6 @@ class TestAccessibility : public QObject {
             QCOMPARE(inWindow, inside);
             QCOMPARE(alerts, 1);
         }
-        kenmei::OverridePlatform(original);
     }
 
     void errorBoxIsAnAlert() {

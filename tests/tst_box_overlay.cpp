@@ -10,22 +10,9 @@
 
 #include "ui/application.h"
 #include "ui/overlaybox.h"
-#include "ui/platform.h"
 #include "windowfixture.h"
 
 namespace {
-
-// The boxes are drawn inside the window while it lives.
-struct BoxesInside {
-    BoxesInside() {
-        kenmei::WindowRules rules = before;
-        rules.boxesInsideWindow = true;
-        rules.boxReclaimsKeyboard = false;
-        kenmei::OverridePlatform(rules);
-    }
-    ~BoxesInside() { kenmei::OverridePlatform(before); }
-    const kenmei::WindowRules before = kenmei::Platform();
-};
 
 // What the player does to the window beside the box, through the window as
 // the window system delivers it.
@@ -125,7 +112,7 @@ class TestBoxOverlay : public QObject {
     void windowBeneathTakesNothing() {
         QFETCH(Poke, poke);
         QFETCH(int, closeKey);
-        BoxesInside inside;
+        const ScopedWindowRules inside(RulesWithBoxesInside(true));
         WindowFixture f;
         // Small enough for the window to scroll.
         f.form->resize(600, 400);
@@ -173,7 +160,7 @@ class TestBoxOverlay : public QObject {
     // The box stands in the middle of the window, framed, under its caption,
     // its text and OK centred; the title bar's close box closes it.
     void boxStandsCentredInTheWindow() {
-        BoxesInside inside;
+        const ScopedWindowRules inside(RulesWithBoxesInside(true));
         WindowFixture f;
         QRect framed, window, ok, label, closeBox;
         bool closedByCloseBox = false;
@@ -212,7 +199,7 @@ class TestBoxOverlay : public QObject {
     // inside the window too: a whole wrong answer goes on to the next
     // question once the box is closed.
     void gameGoesOnAfterTheBox() {
-        BoxesInside inside;
+        const ScopedWindowRules inside(RulesWithBoxesInside(true));
         WindowFixture f;
         BoxCloser boxes;
         f.ClickButton(f.form->ButtonBegin());
