@@ -15,8 +15,8 @@ namespace kenmei {
 
 namespace {
 
-// The frame as Qt draws it around a box on Wayland: 3 px borders and a 30 px
-// caption bar on the box's own ground, the title centred in the window text
+// The frame as Qt draws it around a box on Wayland: 3 px borders, 30 px on
+// top with the caption bar, on the box's own ground, the title centred in the window text
 // colour at 14 px, the close box 18 px wide, 8 px from the right; a line
 // round it, which the window system's shadow draws elsewhere, sets it off
 // from the window beneath.
