@@ -35,8 +35,9 @@ test=(
     # The font generator's sources, for the test that reruns it.
     python3-fonttools fonts-noto-cjk
     # The real program in a real X server, with and without a window manager
-    # (x11-apps for xwd, qt6ct for a dark desktop palette).
-    xvfb xdotool x11-utils x11-apps openbox qt6ct strace
+    # (x11-apps for xwd, qt6ct for a dark desktop palette; imagemagick's
+    # import for the screen pictures the Wayland test keeps for a person).
+    xvfb xdotool x11-utils x11-apps openbox qt6ct strace imagemagick
     # The Wayland compositors of the desktops nested in Xvfb (weston, KDE
     # Plasma's KWin with its Breeze title bars, GNOME's mutter), their X
     # server for X11 programs, and Qt's wayland platform; xauth for the

@@ -13,6 +13,7 @@
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/qtext.h"
+#include "ui/title.h"
 #include "windowfixture.h"
 
 using kenmei::TChoice;
@@ -337,6 +338,58 @@ class TestAccessibility : public QObject {
         QTRY_VERIFY(!closer.seen.empty());
         QCOMPARE(role, QAccessible::AlertMessage);
         QVERIFY(text.endsWith(QStringLiteral(" でした")));
+    }
+
+    // Drawn inside its window (where the window system cannot be told that a
+    // box is modal) as on a window of its own, the box reads the same: an
+    // alert named by its caption, with its text and one OK button, inside
+    // the program's window; its coming up is announced.
+    void revealBoxReadsTheSameInsideTheWindow_data() {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("a window of its own") << false;
+        QTest::newRow("inside the main window") << true;
+    }
+    void revealBoxReadsTheSameInsideTheWindow() {
+        QFETCH(bool, inside);
+        kenmei::SetApplicationTitle(QStringLiteral("/usr/games/kenmei"));
+        const ScopedWindowRules rules(RulesWithBoxesInside(inside));
+        {
+            WindowFixture f;
+            QAccessible::Role role = QAccessible::NoRole;
+            QString name, value, buttons;
+            bool inWindow = false;
+            int alerts = 0;
+            ModalBoxCloser closer([&](QMessageBox& box) {
+                QAccessibleInterface* iface = Interface(&box);
+                role = iface->role();
+                name = iface->text(QAccessible::Name);
+                value = iface->text(QAccessible::Value);
+                std::function<void(QAccessibleInterface*)> findButtons =
+                    [&](QAccessibleInterface* at) {
+                        for (int i = 0; i < at->childCount(); ++i) {
+                            QAccessibleInterface* child = at->child(i);
+                            if (child->role() == QAccessible::Button) {
+                                buttons += child->text(QAccessible::Name);
+                            }
+                            findButtons(child);
+                        }
+                    };
+                findButtons(iface);
+                for (QAccessibleInterface* up = iface->parent(); up; up = up->parent()) {
+                    inWindow = inWindow || up->object() == f.form.get();
+                }
+                alerts = static_cast<int>(HeardFor(&box, QAccessible::Alert).size());
+                box.defaultButton()->click();
+            });
+            HeardEvents().clear();
+            kenmei::ShowRevealBox(QStringLiteral("01 北 海 道 でした"));
+            QCOMPARE(role, QAccessible::AlertMessage);
+            QCOMPARE(name, QStringLiteral("Kenmei"));
+            QCOMPARE(value, QStringLiteral("01 北 海 道 でした"));
+            QCOMPARE(buttons, QStringLiteral("OK"));
+            QCOMPARE(inWindow, inside);
+            QCOMPARE(alerts, 1);
+        }
     }
 
     void errorBoxIsAnAlert() {

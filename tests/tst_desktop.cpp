@@ -169,34 +169,50 @@ class TestDesktop : public QObject {
         QCOMPARE(got, applied);
     }
 
-    // What each platform lets the program do.
+    // What each platform lets the program do, with Qt 6.4 (Debian 12) and
+    // Qt 6.8 (Debian 13).
     void windowRules_data() {
         QTest::addColumn<QString>("platform");
+        QTest::addColumn<QVersionNumber>("toolkit");
         QTest::addColumn<bool>("places");
         QTest::addColumn<bool>("frameLate");
         QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("drawsTitleBars");
         QTest::addColumn<bool>("reclaimsKeyboard");
-        QTest::newRow("X11") << "xcb" << true << true << true << false << false;
-        QTest::newRow("Wayland") << "wayland" << false << false << false << true << true;
-        QTest::newRow("Wayland, EGL") << "wayland-egl" << false << false << false << true << true;
-        QTest::newRow("Windows") << "windows" << true << false << true << false << false;
-        QTest::newRow("macOS") << "cocoa" << true << false << true << false << false;
-        QTest::newRow("offscreen") << "offscreen" << true << false << true << false << false;
+        QTest::addColumn<bool>("boxesInside");
+        const QVersionNumber qt64(6, 4, 2), qt68(6, 8, 2);
+        QTest::newRow("X11") << "xcb" << qt64 << true << true << true << false << false << false;
+        QTest::newRow("X11, Qt 6.8")
+            << "xcb" << qt68 << true << true << true << false << false << false;
+        QTest::newRow("Wayland") << "wayland" << qt64 << false << false << false << true << false
+                                 << true;
+        QTest::newRow("Wayland, EGL")
+            << "wayland-egl" << qt64 << false << false << false << true << false << true;
+        QTest::newRow("Wayland, Qt 6.8")
+            << "wayland" << qt68 << false << false << false << true << true << false;
+        QTest::newRow("Windows") << "windows" << qt64 << true << false << true << false << false
+                                 << false;
+        QTest::newRow("macOS") << "cocoa" << qt64 << true << false << true << false << false
+                               << false;
+        QTest::newRow("offscreen")
+            << "offscreen" << qt64 << true << false << true << false << false << false;
     }
     void windowRules() {
         QFETCH(QString, platform);
+        QFETCH(QVersionNumber, toolkit);
         QFETCH(bool, places);
         QFETCH(bool, frameLate);
         QFETCH(bool, asks);
         QFETCH(bool, drawsTitleBars);
         QFETCH(bool, reclaimsKeyboard);
-        const kenmei::WindowRules rules = kenmei::WindowRulesFor(platform);
+        QFETCH(bool, boxesInside);
+        const kenmei::WindowRules rules = kenmei::WindowRulesFor(platform, toolkit);
         QCOMPARE(rules.placesWindows, places);
         QCOMPARE(rules.frameComesLate, frameLate);
         QCOMPARE(rules.asksForActivation, asks);
         QCOMPARE(rules.toolkitDrawsTitleBars, drawsTitleBars);
         QCOMPARE(rules.boxReclaimsKeyboard, reclaimsKeyboard);
+        QCOMPARE(rules.boxesInsideWindow, boxesInside);
     }
 
     // The keyboard goes to the window under a box, as a compositor that is
@@ -311,7 +327,7 @@ class TestDesktop : public QObject {
     // show the caption in full.
     void waylandRules() {
         const kenmei::WindowRules original = kenmei::Platform();
-        kenmei::OverridePlatform(kenmei::WindowRulesFor(u"wayland"));
+        kenmei::OverridePlatform(kenmei::WindowRulesFor(u"wayland", QVersionNumber(6, 8)));
         {
             WindowFixture f;
             QCOMPARE(f.form->pos(), QPoint(0, 0));

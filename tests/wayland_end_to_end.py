@@ -428,6 +428,12 @@ def play(comp, procs, program, platform):
         frame = window.frame
         overlap = (box[0] <= frame[0] + frame[2] and frame[0] <= box[0] + box[2] and
                    box[1] <= frame[1] + frame[3] and frame[1] <= box[1] + box[3])
+        keep = os.environ.get("KENMEI_TEST_KEEP")
+        if keep and what == "the time-out":
+            # The screen with the box up, for a person to look at.
+            picture = os.path.join(keep, "wayland-%s-%s-box.png" % (comp.kind, platform))
+            subprocess.run(["import", "-window", "root", "-display", comp.display, picture],
+                           capture_output=True, timeout=30)
         note("%s: %s: the box at %s (%s the window); a click on the window left it on top"
              " (%.1f %% unchanged) and the game frozen" %
              (platform, what, box, "over" if overlap else "beside", 100 * kept))

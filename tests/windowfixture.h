@@ -12,6 +12,7 @@
 #include "testsupport/boxcloser.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
+#include "ui/platform.h"
 
 // Closes every message box that comes up, remembering what it showed.
 class BoxCloser : public QObject {
@@ -41,6 +42,29 @@ class BoxCloser : public QObject {
     }
     ModalBoxCloser closer_{[this](QMessageBox& box) { Close(box); }};
 };
+
+// Other window rules while it lives, then the ones from before again.
+class ScopedWindowRules {
+  public:
+    explicit ScopedWindowRules(const kenmei::WindowRules& rules) {
+        kenmei::OverridePlatform(rules);
+    }
+    ~ScopedWindowRules() { kenmei::OverridePlatform(before_); }
+    ScopedWindowRules(const ScopedWindowRules&) = delete;
+    ScopedWindowRules& operator=(const ScopedWindowRules&) = delete;
+
+  private:
+    const kenmei::WindowRules before_ = kenmei::Platform();
+};
+
+// This run's rules, with the boxes drawn inside their window or not (where
+// the window system cannot be told that a box is modal).
+inline kenmei::WindowRules RulesWithBoxesInside(bool inside) {
+    kenmei::WindowRules rules = kenmei::Platform();
+    rules.boxesInsideWindow = inside;
+    rules.boxReclaimsKeyboard = rules.boxReclaimsKeyboard && !inside;
+    return rules;
+}
 
 // Qt's own activation of a window, at once, as a window system reports it.
 // Qt 6.5 deprecates the call for programs; tests still need it.

@@ -27,9 +27,27 @@ class ModalBoxCloser : public QObject {
 
     static void CloseBox(QMessageBox& box) { box.close(); }
 
+    // The box that is up: the application's modal window, or a box drawn
+    // inside its window where the window system cannot be told that a box
+    // is modal (the one made last).
+    static QMessageBox* BoxUp() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            return box;
+        }
+        QMessageBox* inside = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+                if (box->isVisible() && !box->isWindow()) {
+                    inside = box;
+                }
+            }
+        }
+        return inside;
+    }
+
   private:
     void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = BoxUp();
         if (!box || !box->isVisible() || box == last_) {
             return;
         }

@@ -13,6 +13,7 @@
 #include "common/texts.h"
 #include "ui/boxstyle.h"
 #include "ui/fonts.h"
+#include "ui/overlaybox.h"
 #include "ui/placement.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
@@ -44,10 +45,14 @@ QWidget* BoxOwner() {
 // may place its windows.
 class TMessageBox : public QMessageBox {
   public:
-    explicit TMessageBox(QWidget* owner)
+    // With an `overlay` the box is drawn in it, inside the owner.
+    TMessageBox(QWidget* owner, BoxOverlay* overlay)
         : QMessageBox(owner), placement_(this, owner ? FrameOf(owner) : QMargins()) {
         setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        if (overlay) {
+            overlay->Hold(this);
+        }
     }
 
   protected:
@@ -83,8 +88,13 @@ class TMessageBox : public QMessageBox {
   private:
     // One button centred under the text, the text centred in the box.
     void Arrange() {
-        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        if (auto* buttons = findChild<QDialogButtonBox*>(); buttons && !buttons->centerButtons()) {
             buttons->setCenterButtons(true);
+            // The button takes its new place at once, also in a window that
+            // is up already (a box drawn inside its window).
+            if (buttons->layout()) {
+                buttons->layout()->activate();
+            }
         }
         if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             // As much room on the text's right as the indent that the box
@@ -153,7 +163,12 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     static const bool fallback =
         (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
     (void)fallback;
-    auto box = std::make_unique<TMessageBox>(BoxOwner());
+    // Where the window system cannot be told that the box is modal, the box
+    // is drawn inside its window.
+    QWidget* owner = BoxOwner();
+    std::unique_ptr<BoxOverlay> overlay(
+        owner && Platform().boxesInsideWindow ? new BoxOverlay(owner) : nullptr);
+    auto box = std::make_unique<TMessageBox>(owner, overlay.get());
     box->setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                      : QStringLiteral("RevealBox"));
     box->setWindowTitle(ApplicationTitle());
@@ -167,10 +182,13 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     QPushButton* ok = box->addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
-    box->setWindowModality(Qt::ApplicationModal);
+    if (!overlay) {
+        box->setWindowModality(Qt::ApplicationModal);
+    }
     if (Platform().boxesWait) {
         box->exec();
         box.reset();
+        overlay.reset();
         BoxClosed();
         if (closed) {
             closed();
@@ -180,6 +198,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     // No nested loop: the box goes its own way, and what waits for it runs as
     // a handler of its own once it has closed.
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (overlay) {
+        QObject::connect(box.get(), &QDialog::finished, overlay.release(), &QObject::deleteLater);
+    }
     QObject::connect(box.get(), &QDialog::finished, qApp, [closed = std::move(closed)] {
         BoxClosed();
         if (closed) {
@@ -207,6 +228,18 @@ void ShowErrorBoxFor(const std::exception_ptr& error) {
     } catch (...) {
         ShowErrorBox(QString());
     }
+}
+
+bool InsideMessageBox(const QObject* object) {
+    for (const QObject* at = object; at && at->isWidgetType(); at = at->parent()) {
+        if (qobject_cast<const QMessageBox*>(at)) {
+            return true;
+        }
+        if (static_cast<const QWidget*>(at)->isWindow()) {
+            return false;
+        }
+    }
+    return false;
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -42,6 +43,10 @@ bool ShowingErrors(Work&& work) {
 // Runs an event handler; an exception that escapes it is shown in the error
 // box and the program goes on.
 void RunHandler(const std::function<void()>& handler);
+
+// Whether `object` is a message box or a part of one (its text, its button),
+// also where the box is drawn inside the window it belongs to.
+bool InsideMessageBox(const QObject* object);
 
 // Sent, synchronously, to every visible top-level window once a message box
 // has closed and before the code that asked for the box goes on.

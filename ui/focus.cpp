@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ui/boxes.h"
 #include "ui/controls.h"
 #include "ui/platform.h"
 
@@ -67,8 +68,9 @@ bool FocusRules::OwnsWidget(const QObject* object) const {
     if (!object || !object->isWidgetType()) {
         return false;
     }
+    // A box drawn inside the window is the box's, not the window's.
     const auto* widget = static_cast<const QWidget*>(object);
-    return widget == window_ || window_->isAncestorOf(widget);
+    return (widget == window_ || window_->isAncestorOf(widget)) && !InsideMessageBox(widget);
 }
 
 std::vector<QWidget*> FocusRules::TabOrder() const {
@@ -246,7 +248,8 @@ void FocusRules::BoxClosed() {
 }
 
 void FocusRules::Activated() {
-    if (activation_.Activated()) {
+    // A box drawn inside the window keeps the focus while it is up.
+    if (activation_.Activated() && !InsideMessageBox(window_->focusWidget())) {
         BecomeActive();
     }
 }

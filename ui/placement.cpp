@@ -135,6 +135,9 @@ BoxPlacement::BoxPlacement(QWidget* box, const QMargins& frameGuess)
         // the box is followed until the framed box stands where it should.
         watch_ =
             new FrameWatch(box, FrameWatch::Follow::WhileItSettles, [this](const QMargins& frame) {
+                if (!box_->isWindow()) {
+                    return true;  // drawn inside its window, which places it
+                }
                 framed_ = !frame.isNull();
                 if (framed_ && box_->frameGeometry().topLeft() == CentredPosition()) {
                     return true;
@@ -146,13 +149,13 @@ BoxPlacement::BoxPlacement(QWidget* box, const QMargins& frameGuess)
 }
 
 void BoxPlacement::Shown() {
-    if (Platform().placesWindows) {
+    if (Platform().placesWindows && box_->isWindow()) {
         Centre();
     }
 }
 
 void BoxPlacement::Resized() {
-    if (box_->isVisible() && Platform().placesWindows) {
+    if (box_->isVisible() && Platform().placesWindows && box_->isWindow()) {
         Centre();
     }
 }

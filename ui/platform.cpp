@@ -8,18 +8,23 @@
 
 namespace kenmei {
 
-WindowRules WindowRulesFor(QStringView platform) {
+WindowRules WindowRulesFor(QStringView platform, const QVersionNumber& toolkit) {
     WindowRules rules;
     if (platform.startsWith(u"wayland")) {
         // Native Wayland: the compositor places windows and hands activation
         // back; without server-side decorations Qt draws the title bars. Qt
-        // 6.4 cannot tell the compositor that a box is modal, and KWin 5.27
-        // and mutter 43 give the keyboard to a blocked window when it is
-        // clicked. The plugin's teardown can hang: the program leaves without.
+        // 6.4 cannot tell the compositor that a box is modal: mutter 43 gives
+        // the keyboard to the clicked window, refuses it back after a click
+        // released at once, and places the box as an ordinary window, so the
+        // boxes are drawn inside the main window. With Qt 6.8 mutter 48 and
+        // KWin 6.3 centre a box over its window; the box asks for the
+        // keyboard back where a click on the window took it. The plugin's
+        // teardown can hang: the program leaves without.
         rules.placesWindows = false;
         rules.asksForActivation = false;
         rules.toolkitDrawsTitleBars = true;
-        rules.boxReclaimsKeyboard = true;
+        rules.boxesInsideWindow = toolkit < QVersionNumber(6, 8);
+        rules.boxReclaimsKeyboard = !rules.boxesInsideWindow;
         rules.leavesWithoutTeardown = true;
     } else if (platform == u"xcb") {
         // X11, XWayland included: the program places its windows; a window

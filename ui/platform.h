@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLibraryInfo>
 #include <QMargins>
 #include <QString>
 #include <QStringView>
+#include <QVersionNumber>
 
 namespace kenmei {
 
@@ -47,6 +49,12 @@ struct WindowRules {
     // program keeps nothing, so nothing is lost; the compositor frees what
     // the connection held.
     bool leavesWithoutTeardown = false;
+    // The window system cannot be told that a box is modal, and then may
+    // give the keyboard to the window beneath on a click and place the box
+    // as an ordinary window (Wayland with Qt before 6.8: mutter 43): the box
+    // is drawn inside the main window, over its client area, and takes
+    // every input meant for the window while it is up.
+    bool boxesInsideWindow = false;
 };
 
 // Where the program is built for the browser, its main returns while the
@@ -60,8 +68,10 @@ inline constexpr bool kMainReturnsWhileRunning = false;
 #endif
 
 // The rules of the platform plugin called `platform` ("xcb", "wayland",
-// "windows", "cocoa", "wasm", "offscreen", ...).
-WindowRules WindowRulesFor(QStringView platform);
+// "windows", "cocoa", "wasm", "offscreen", ...) of the Qt release `toolkit`
+// (by default the one the program runs on).
+WindowRules WindowRulesFor(QStringView platform,
+                           const QVersionNumber& toolkit = QLibraryInfo::version());
 
 // The rules of the platform this run is on.
 const WindowRules& Platform();
