@@ -29,6 +29,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
 from harness import (Failure, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
                      start_x_server)
+from session import (clean_environment, launcher, start_accessibility_bus,  # noqa: E402
+                     start_session_bus)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"
 LIST_CAPTION = "都道府県　ＪＩＳコード"
@@ -49,36 +51,6 @@ PREFECTURES = """
     佐賀県 長崎県 熊本県 大分県 宮崎県 鹿児島県 沖縄県""".split()
 CHOICE_NAMES = [EMPTY_CHOICE] + ["%02d %s" % (i + 1, n) for i, n in enumerate(PREFECTURES)]
 OVERALL_SECONDS = 300  # the whole test, however slow the machine (sanitizers)
-
-
-def start_session_bus(procs, work):
-    address_file = os.path.join(work, "bus-address")
-    with open(address_file, "wb") as out:
-        bus = procs.start("session-bus", ["dbus-daemon", "--session", "--nofork",
-                                          "--address=unix:path=" + os.path.join(work, "bus"),
-                                          "--print-address=1"], stdout=out)
-    address = poll("the session bus", 30, lambda: open(address_file).read().strip(), alive=bus)
-    return address
-
-
-def gdbus(*args):
-    return subprocess.run(["gdbus", "call", "--session", "--timeout", "10"] + list(args),
-                          capture_output=True, text=True, timeout=30)
-
-
-def start_accessibility_bus(procs, launcher):
-    bus = procs.start("at-spi-bus-launcher", [launcher, "--launch-immediately"])
-
-    def address():
-        out = gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                    "--method", "org.a11y.Bus.GetAddress")
-        return out.returncode == 0 and "unix:" in out.stdout
-
-    poll("the accessibility bus", 60, address, step=0.2, alive=bus)
-    out = gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>")
-    if out.returncode != 0:
-        raise Failure("could not switch accessibility on: " + out.stderr)
 
 
 class Reader:
@@ -152,24 +124,8 @@ def run(program_path, work, procs):
     os.environ["DISPLAY"] = display
     note("Xvfb on %s" % display)
 
-    home = os.path.join(work, "home")
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = {
-        "PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
-        "XDG_CONFIG_HOME": os.path.join(home, "config"),
-        "XDG_CACHE_HOME": os.path.join(home, "cache"),
-        "XDG_DATA_HOME": os.path.join(home, "data"),
-        "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-        # The launcher keeps IsEnabled in GSettings: in memory, not in dconf.
-        "GSETTINGS_BACKEND": "memory",
-        "DISPLAY": display,
-    }
-    for name in list(os.environ):
-        if name.startswith(("DBUS_", "AT_SPI_", "QT_", "XDG_")) or name == "NO_AT_BRIDGE":
-            del os.environ[name]
-    os.environ.update(env)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(procs, work)
+    clean_environment(work, display)
+    start_session_bus(procs, work)
     start_accessibility_bus(procs, LAUNCHER)
     note("session bus and accessibility bus up, accessibility switched on")
 
@@ -370,8 +326,7 @@ def main():
                           ("gdbus", "libglib2.0-bin")):
         if not find_tool(tool):
             skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
-    LAUNCHER = find_tool("/usr/libexec/at-spi-bus-launcher",
-                         "/usr/lib/at-spi2-core/at-spi-bus-launcher", "at-spi-bus-launcher")
+    LAUNCHER = launcher()
     if not LAUNCHER:
         skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
     for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
