@@ -5,7 +5,8 @@ Starts, each of its own: an X server (Xvfb, no window manager), a D-Bus
 session bus, the accessibility bus (at-spi-bus-launcher, which brings up
 at-spi2-registryd) with org.a11y.Status.IsEnabled switched on, and the
 program. Then, as an assistive technology would, through pyatspi:
-  - the window is a frame named by its caption; the choice list a grouping
+  - the window is a frame named by its caption, its buttons push buttons
+    named without their keys, which are their key bindings; the choice list a grouping
     named by its caption that holds 48 radio buttons named "空の選択肢",
     "01 北海道" ... "47 沖縄県"; the status fields and the instructions are
     labels whose text is their caption;
@@ -184,7 +185,12 @@ def run(program_path, work, procs):
               "the label %r has the text %r" % (caption, text.getText(0, -1)))
     seconds_field = labels["      秒"]
     buttons = {reader.name(n): n for n in nodes if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON}
-    check(set(buttons) >= {"開始 (B)", "終了 (X)"}, "push buttons: %s" % list(buttons))
+    check(set(buttons) >= {"開始", "終了"}, "push buttons: %s" % list(buttons))
+    # Their keys, typed alone or with Alt, as AT-SPI's key binding of their
+    # press: the mnemonic, no path to it, the accelerator.
+    for name, key in (("開始", "B"), ("終了", "X")):
+        binding = buttons[name].queryAction().getKeyBinding(0)
+        check(binding == "Alt+%s;;%s" % (key, key), "%s's key binding is %r" % (name, binding))
     note("the status fields and the instructions are labels with their captions")
 
     # ---- The checked state follows the selection ----
@@ -239,7 +245,7 @@ def run(program_path, work, procs):
             time.sleep(0.02)
 
     pump(1.0)  # the program learns that a reader listens for these events
-    reader.press(buttons["開始 (B)"])
+    reader.press(buttons["開始"])
 
     def seconds_left():
         text = reader.name(seconds_field).strip()
@@ -302,7 +308,7 @@ def run(program_path, work, procs):
     note("a wrong choice brought the reveal box, an alert; its OK closed it")
 
     # ---- The quit button ends the program ----
-    reader.press(buttons["終了 (X)"])
+    reader.press(buttons["終了"])
     try:
         status = program.wait(timeout=60)
     except subprocess.TimeoutExpired:
