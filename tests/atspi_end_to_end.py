@@ -14,7 +14,8 @@ program. Then, as an assistive technology would, through pyatspi:
     radio button's own action each move it; a new question clears it;
   - during a question the seconds field counts down, and the program says so
     with text-changed and name-changed events;
-  - a wrong choice brings up the reveal box as an alert; pressing its OK goes
+  - a wrong choice brings up the reveal box as an alert that reads its text
+    without the list's padding ("47 沖縄県でした"); pressing its OK goes
     on, and the quit button ends the program with exit code 0.
 
 Usage: atspi_end_to_end.py PROGRAM
@@ -23,6 +24,7 @@ Exit status 77 (skipped) where a tool or Python module is missing.
 
 import importlib.util
 import os
+import re
 import subprocess
 import sys
 import time
@@ -298,7 +300,8 @@ def run(program_path, work, procs):
     box = poll("the reveal box as an alert", 30, alert, step=0.2, alive=program)
     at_answer = seconds_left()
     below = reader.all_below(box)
-    check(any(reader.name(n).endswith(" でした") for n in below),
+    # The reveal text as a listener needs it, without the list's padding.
+    check(any(re.fullmatch(r"\d\d \S+でした", reader.name(n)) for n in below),
           "the alert does not read the reveal text: %s" % [reader.name(n) for n in below])
     ok = [n for n in below if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON and reader.name(n) == "OK"]
     check(len(ok) == 1, "the alert has no single OK button")
