@@ -176,10 +176,7 @@ def run(program_path, work, procs):
                      lambda heard: spoken(heard, "終了") is not None, program, seconds=90)
     REPORT.append(("window", heard))
     check(spoken(heard, CAPTION) is not None, "the window's caption was not spoken: %s" % heard)
-    quit_button = heard[spoken(heard, "終了")]
-    check(re.search(r"終了 push button\b", quit_button) and "(X)" not in quit_button,
-          "the quit button is spoken as %r" % quit_button)
-    check(re.search(r"\bX\b", quit_button), "the quit button's key is not spoken: %r" % quit_button)
+    check_button(heard[spoken(heard, "終了")], "終了", "X")
     note("window: %s" % heard)
 
     win = poll("the main window's X id", 30, lambda: subprocess.run(
@@ -194,10 +191,7 @@ def run(program_path, work, procs):
     heard = log.wait("Tab to the start button", mark,
                      lambda heard: spoken(heard, "開始") is not None, program)
     REPORT.append(("Tab", heard))
-    begin = heard[spoken(heard, "開始")]
-    check(re.search(r"開始 push button\b", begin) and "(B)" not in begin,
-          "the start button is spoken as %r" % begin)
-    check(re.search(r"\bB\b", begin), "the start button's key is not spoken: %r" % begin)
+    check_button(heard[spoken(heard, "開始")], "開始", "B")
     note("Tab: %s" % heard)
 
     # ---- The game starts: the score and the right answers ----
@@ -227,6 +221,7 @@ def run(program_path, work, procs):
         heard = log.wait("question %d: a box or a score after a click on %s" % (question, name),
                          mark, lambda heard: spoken(heard, "でした") is not None
                          or spoken(heard, "%d／%d" % (right + 1, question)) is not None, program)
+        note("question %d, %s clicked: %s" % (question, name, heard))
         clicked = spoken(heard, name)
         check(clicked is not None, "question %d: the clicked %s was not spoken: %s"
               % (question, name, heard))
@@ -283,6 +278,16 @@ def check(condition, message):
         raise Failure(message)
 
 
+def check_button(utterance, name, key):
+    """A button spoken by its name and role, its key not in the name; Orca 43
+    speaks the key binding's accelerator after the role, Orca 48 does not."""
+    check(re.match(r"%s (push )?button\b" % name, utterance),
+          "the button %s is spoken as %r" % (name, utterance))
+    if ORCA_VERSION < (44,):
+        check(re.search(r"button %s\b" % key, utterance),
+              "the button %s's key %s is not spoken: %r" % (name, key, utterance))
+
+
 def report(procs):
     for step, heard in REPORT:
         print("-- heard at %s: %s" % (step, heard), file=sys.stderr)
@@ -291,11 +296,12 @@ def report(procs):
 
 ORIGINAL_ENV = dict(os.environ)
 LAUNCHER = None
+ORCA_VERSION = ()
 REPORT = []
 
 
 def main():
-    global LAUNCHER
+    global LAUNCHER, ORCA_VERSION
     if len(sys.argv) != 2:
         print("usage: orca_end_to_end.py PROGRAM", file=sys.stderr)
         return 2
@@ -314,6 +320,9 @@ def main():
     for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
         if importlib.util.find_spec(module) is None:
             skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    version = re.search(r"(\d+)\.(\d+)", subprocess.run(
+        ["orca", "--version"], capture_output=True, text=True, timeout=60).stdout)
+    ORCA_VERSION = tuple(int(part) for part in version.groups()) if version else (0,)
     if not os.access(program_path, os.X_OK):
         print("FAIL: no program at", program_path, file=sys.stderr)
         return 1
