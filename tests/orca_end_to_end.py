@@ -310,7 +310,8 @@ def main():
                           ("/usr/lib/speech-dispatcher-modules/sd_espeak-ng",
                            "speech-dispatcher-espeak-ng"),
                           ("Xvfb", "xvfb"), ("openbox", "openbox"), ("xdotool", "xdotool"),
-                          ("xprop", "x11-utils"), ("dbus-daemon", "dbus"),
+                          ("xprop", "x11-utils"), ("xwininfo", "x11-utils"),
+                          ("pgrep", "procps"), ("dbus-daemon", "dbus"),
                           ("gdbus", "libglib2.0-bin")):
         if not find_tool(tool):
             skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
@@ -320,6 +321,10 @@ def main():
     for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
         if importlib.util.find_spec(module) is None:
             skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    # Orca runs once per user: it will not start beside the user's own.
+    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                      capture_output=True, timeout=30).returncode == 0:
+        skip("Orca is already running for this user; it runs once per user")
     version = re.search(r"(\d+)\.(\d+)", subprocess.run(
         ["orca", "--version"], capture_output=True, text=True, timeout=60).stdout)
     ORCA_VERSION = tuple(int(part) for part in version.groups()) if version else (0,)
