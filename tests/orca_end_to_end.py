@@ -9,6 +9,8 @@ twenty questions with XTest input and checks, in Orca's log, what Orca spoke:
   - the window's caption and the focused quit button, named "終了" with its
     key as a key binding; Tab: the start button "開始";
   - the start of the game: the score and the right answers as they change;
+  - Orca's flat review reads every name, line by line, and its left click
+    chooses one: the first question is answered so;
   - each click on a name: the name clicked, then (a wrong answer) the reveal
     box's title and its text, or (a right one) the new score; after the box,
     the right answers as they change;
@@ -212,11 +214,43 @@ def run(program_path, work, procs):
         subprocess.run(["xdotool", "mousemove", "--window", win, str(cx + cw // 2),
                         str(cy + ch // 2), "click", "1"], check=True, timeout=20)
 
+    def review(keysym, what):
+        mark = log.mark()
+        key(keysym)
+        return log.wait(what, mark, lambda heard: heard, program)
+
+    # Question 1 without sight: Orca's flat review reads the list line by
+    # line (KP_9), every name in it; back on the line of "01 北海道" (KP_7),
+    # item by item (KP_6) to it, and Orca's left click (KP_Divide) chooses it.
+    def answer_by_review(name):
+        heard_names = set()
+        lines = []
+        while len(heard_names) < len(NAMES) + 1 and len(lines) < 20:
+            lines.append(" ".join(review("KP_Page_Up", "the next line in Orca's review")))
+            heard_names |= {n for n in NAMES + ["空の選択肢"] if n in lines[-1]}
+        check(len(heard_names) == len(NAMES) + 1, "Orca's review read %d of the 48 names: %s"
+              % (len(heard_names), lines))
+        REPORT.append(("review", lines))
+        note("Orca's review, line by line: %s" % lines)
+        while name not in lines[-1]:
+            check(len(lines) < 40, "no way back to %s in Orca's review: %s" % (name, lines))
+            lines.append(" ".join(review("KP_Home", "the line before in Orca's review")))
+        for _ in range(10):
+            if review("KP_Right", "the next item in Orca's review")[0].startswith(name):
+                break
+        else:
+            raise Failure("Orca's review does not reach %s" % name)
+        key("KP_Divide")
+
     right = 0
     for question in range(1, QUESTIONS):
         name = NAMES[question - 1]
         mark = log.mark()
-        click_choice(question)
+        if question == 1:
+            answer_by_review(name)
+            mark = log.mark()
+        else:
+            click_choice(question)
         # A wrong answer: the box's text; a right one: the new score.
         heard = log.wait("question %d: a box or a score after a click on %s" % (question, name),
                          mark, lambda heard: spoken(heard, "でした") is not None
