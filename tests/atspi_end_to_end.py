@@ -22,7 +22,6 @@ Usage: atspi_end_to_end.py PROGRAM
 Exit status 77 (skipped) where a tool or Python module is missing.
 """
 
-import importlib.util
 import os
 import re
 import subprocess
@@ -30,9 +29,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
-from harness import (Failure, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
+from harness import (Failure, note, poll, rect, run_test,  # noqa: E402
                      start_x_server)
-from session import (clean_environment, launcher, start_accessibility_bus,  # noqa: E402
+from session import (clean_environment, require, start_accessibility_bus,  # noqa: E402
                      start_session_bus)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"
@@ -331,16 +330,7 @@ def main():
         print("usage: atspi_end_to_end.py PROGRAM", file=sys.stderr)
         return 2
     program_path = os.path.abspath(sys.argv[1])
-    for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("dbus-daemon", "dbus"),
-                          ("gdbus", "libglib2.0-bin")):
-        if not find_tool(tool):
-            skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
-    LAUNCHER = launcher()
-    if not LAUNCHER:
-        skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
-    for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
-        if importlib.util.find_spec(module) is None:
-            skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    LAUNCHER = require()
     if not os.access(program_path, os.X_OK):
         print("FAIL: no program at", program_path, file=sys.stderr)
         return 1

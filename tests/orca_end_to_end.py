@@ -22,7 +22,6 @@ Usage: orca_end_to_end.py PROGRAM
 Exit status 77 (skipped) where Orca or a tool it needs is missing.
 """
 
-import importlib.util
 import os
 import pty
 import re
@@ -33,8 +32,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
-from harness import Failure, find_tool, note, poll, rect, run_test, skip, start_x_server  # noqa: E402
-from session import (clean_environment, launcher, start_accessibility_bus,  # noqa: E402
+from harness import Failure, note, poll, rect, run_test, skip, start_x_server  # noqa: E402
+from session import (clean_environment, require, start_accessibility_bus,  # noqa: E402
                      start_session_bus)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"
@@ -340,21 +339,10 @@ def main():
         print("usage: orca_end_to_end.py PROGRAM", file=sys.stderr)
         return 2
     program_path = os.path.abspath(sys.argv[1])
-    for tool, package in (("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
-                          ("/usr/lib/speech-dispatcher-modules/sd_espeak-ng",
-                           "speech-dispatcher-espeak-ng"),
-                          ("Xvfb", "xvfb"), ("openbox", "openbox"), ("xdotool", "xdotool"),
-                          ("xprop", "x11-utils"), ("xwininfo", "x11-utils"),
-                          ("pgrep", "procps"), ("dbus-daemon", "dbus"),
-                          ("gdbus", "libglib2.0-bin")):
-        if not find_tool(tool):
-            skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
-    LAUNCHER = launcher()
-    if not LAUNCHER:
-        skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
-    for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
-        if importlib.util.find_spec(module) is None:
-            skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    LAUNCHER = require((("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"),
+                        ("/usr/lib/speech-dispatcher-modules/sd_espeak-ng",
+                         "speech-dispatcher-espeak-ng"), ("openbox", "openbox"),
+                        ("xprop", "x11-utils"), ("xwininfo", "x11-utils"), ("pgrep", "procps")))
     # Orca runs once per user: it will not start beside the user's own.
     if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                       capture_output=True, timeout=30).returncode == 0:

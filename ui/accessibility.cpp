@@ -180,30 +180,17 @@ class RadioGroupAccessible : public QAccessibleWidget {
     }
 };
 
-// A choice: a radio button, checked while it is the marked choice. Pressing it
-// is a click on it, with the list's rules: the marked choice raises nothing.
-class ChoiceAccessible : public QAccessibleWidget {
+// A button that assistive technology presses. Pressing it is a click, which
+// comes from the event loop as for Qt's own buttons, so that the caller has
+// its answer before a message box can open; a disabled button offers none.
+class PressableAccessible : public QAccessibleWidget {
   public:
-    explicit ChoiceAccessible(TChoice* choice)
-        : QAccessibleWidget(choice, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            return ChoiceAccessibleName(Choice()->Index(), Choice()->text());
-        }
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = Choice()->isChecked();
-        return s;
-    }
+    PressableAccessible(QAbstractButton* button, QAccessible::Role role)
+        : QAccessibleWidget(button, role) {}
 
     QStringList actionNames() const override {
         QStringList names;
-        if (Choice()->isEnabled()) {
+        if (Pressable()->isEnabled()) {
             names << pressAction();
         }
         return names + QAccessibleWidget::actionNames();
@@ -211,14 +198,37 @@ class ChoiceAccessible : public QAccessibleWidget {
 
     void doAction(const QString& actionName) override {
         if (actionName == pressAction()) {
-            // As for Qt's own buttons: the click comes from the event loop, so
-            // that the caller has its answer before a message box can open.
-            if (Choice()->isEnabled()) {
-                Choice()->animateClick();
+            if (Pressable()->isEnabled()) {
+                Pressable()->animateClick();
             }
             return;
         }
         QAccessibleWidget::doAction(actionName);
+    }
+
+  private:
+    QAbstractButton* Pressable() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A choice: a radio button, checked while it is the marked choice. Pressing it
+// is a click on it, with the list's rules: the marked choice raises nothing.
+class ChoiceAccessible : public PressableAccessible {
+  public:
+    explicit ChoiceAccessible(TChoice* choice)
+        : PressableAccessible(choice, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return ChoiceAccessibleName(Choice()->Index(), Choice()->text());
+        }
+        return PressableAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = PressableAccessible::state();
+        s.checkable = true;
+        s.checked = Choice()->isChecked();
+        return s;
     }
 
   private:
@@ -227,10 +237,10 @@ class ChoiceAccessible : public QAccessibleWidget {
 
 // A button of the window: named by its caption without its key, which is its
 // key binding instead (typed alone, or with Alt).
-class ButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public PressableAccessible {
   public:
     explicit ButtonAccessible(QPushButton* button)
-        : QAccessibleWidget(button, QAccessible::Button) {}
+        : PressableAccessible(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
@@ -239,31 +249,13 @@ class ButtonAccessible : public QAccessibleWidget {
         if (t == QAccessible::Accelerator) {
             return ButtonKey(Button()->text());
         }
-        return QAccessibleWidget::text(t);
+        return PressableAccessible::text(t);
     }
 
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = PressableAccessible::state();
         s.pressed = Button()->isDown();
         return s;
-    }
-
-    QStringList actionNames() const override {
-        QStringList names;
-        if (Button()->isEnabled()) {
-            names << pressAction();
-        }
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& actionName) override {
-        if (actionName == pressAction()) {
-            if (Button()->isEnabled()) {
-                Button()->animateClick();
-            }
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
     }
 
     // AT-SPI's form: the mnemonic, the path to it (none), the accelerator.

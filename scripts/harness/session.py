@@ -3,20 +3,36 @@ clean environment under a home folder of the test, a D-Bus session bus, and
 the accessibility bus (at-spi-bus-launcher, which brings up at-spi2-registryd)
 with org.a11y.Status.IsEnabled switched on."""
 
+import importlib.util
 import os
 import subprocess
 
-from harness import Failure, find_tool, poll
+from harness import Failure, find_tool, poll, skip
+
+# What every session needs: (tool, Debian package).
+TOOLS = (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("dbus-daemon", "dbus"),
+         ("gdbus", "libglib2.0-bin"))
 
 # Variables of the caller's own session that would lead the test's programs
 # to the caller's buses, toolkits or folders.
 FOREIGN = ("DBUS_", "AT_SPI_", "QT_", "XDG_", "SPEECHD_")
 
 
-def launcher():
-    """The accessibility bus's launcher, or None where it is not installed."""
-    return find_tool("/usr/libexec/at-spi-bus-launcher",
-                     "/usr/lib/at-spi2-core/at-spi-bus-launcher", "at-spi-bus-launcher")
+def require(tools=()):
+    """Skips the test (exit status 77, one line) where something the session
+    or the test's own tools need is missing; returns the accessibility bus's
+    launcher."""
+    for tool, package in TOOLS + tuple(tools):
+        if not find_tool(tool):
+            skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
+    launcher = find_tool("/usr/libexec/at-spi-bus-launcher",
+                         "/usr/lib/at-spi2-core/at-spi-bus-launcher", "at-spi-bus-launcher")
+    if not launcher:
+        skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
+    for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
+        if importlib.util.find_spec(module) is None:
+            skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    return launcher
 
 
 def clean_environment(work, display):
