@@ -36,14 +36,9 @@ from harness import Failure, note, poll, rect, run_test, skip, start_x_server  #
 from session import (clean_environment, require, start_accessibility_bus,  # noqa: E402
                      start_session_bus)
 
-CAPTION = "都道府県のシルエットを見てどこか答える"
+from atspi_end_to_end import CAPTION, EMPTY_CHOICE, PREFECTURES  # noqa: E402
+
 BOX_TITLE = "Kenmei"
-PREFECTURES = """
-    北海道 青森県 岩手県 宮城県 秋田県 山形県 福島県 茨城県 栃木県 群馬県
-    埼玉県 千葉県 東京都 神奈川県 新潟県 富山県 石川県 福井県 山梨県 長野県
-    岐阜県 静岡県 愛知県 三重県 滋賀県 京都府 大阪府 兵庫県 奈良県 和歌山県
-    鳥取県 島根県 岡山県 広島県 山口県 徳島県 香川県 愛媛県 高知県 福岡県
-    佐賀県 長崎県 熊本県 大分県 宮崎県 鹿児島県 沖縄県""".split()
 NAMES = ["%02d %s" % (i + 1, n) for i, n in enumerate(PREFECTURES)]
 QUESTIONS = 20
 OVERALL_SECONDS = 600  # the whole test, however slow the machine (sanitizers)
@@ -226,7 +221,7 @@ def run(program_path, work, procs):
         lines = []
         while len(heard_names) < len(NAMES) + 1 and len(lines) < 20:
             lines.append(" ".join(review("KP_Page_Up", "the next line in Orca's review")))
-            heard_names |= {n for n in NAMES + ["空の選択肢"] if n in lines[-1]}
+            heard_names |= {n for n in NAMES + [EMPTY_CHOICE] if n in lines[-1]}
         check(len(heard_names) == len(NAMES) + 1, "Orca's review read %d of the 48 names: %s"
               % (len(heard_names), lines))
         REPORT.append(("review", lines))
