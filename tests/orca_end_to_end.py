@@ -11,9 +11,9 @@ twenty questions with XTest input and checks, in Orca's log, what Orca spoke:
   - the start of the game: the score and the right answers as they change;
   - Orca's flat review reads every name, line by line, and its left click
     chooses one: the first question is answered so;
-  - each click on a name: the name clicked, then (a wrong answer) the reveal
-    box's title and its text, or (a right one) the new score; after the box,
-    the right answers as they change;
+  - each click on a name: (a wrong answer) the reveal box's title and its
+    text, with the name clicked, or (a right one) the name clicked and the
+    new score; after the box, the right answers as they change;
   - the last question left to time out: the last seconds, then the box.
 
 Every wait is for a line of Orca's log, never a fixed time.
@@ -257,7 +257,7 @@ def run(program_path, work, procs):
         if box is None:
             right += 1
             score = spoken(heard, "点")
-            check(score is not None and clicked < score,
+            check(score is not None and clicked <= score,
                   "question %d: a right answer's score not spoken after %s: %s"
                   % (question, name, heard))
             REPORT.append(("right answer %d" % question, heard))
@@ -265,7 +265,7 @@ def run(program_path, work, procs):
         text = heard[box]
         check(re.search(r"\d\d \S+でした", text) and not re.search(r"\d\d \S \S", text),
               "question %d: the box's text is spoken as %r" % (question, text))
-        check(clicked < box, "question %d: %s spoken after the box: %s" % (question, name, heard))
+        check(clicked <= box, "question %d: %s spoken after the box: %s" % (question, name, heard))
         check(spoken(heard[:box + 1], BOX_TITLE) is not None or BOX_TITLE in text,
               "question %d: the box's title was not spoken: %s" % (question, heard))
         if question == 1:

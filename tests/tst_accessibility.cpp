@@ -403,8 +403,8 @@ class TestAccessibility : public QObject {
     }
 
     // What a listener hears through one game: the score and the right answers
-    // as they change, the chosen name before what it brings, the seconds at
-    // ten and each of the last five, never every tenth.
+    // as they change, the chosen name before the score it brings, the
+    // seconds at ten and each of the last five, never every tenth.
     void gameIsAnnounced() {
         WindowFixture f;
         BoxCloser closer;
@@ -426,14 +426,14 @@ class TestAccessibility : public QObject {
         QCOMPARE(heardSince(before),
                  (QStringList{name, QStringLiteral("1243点"), QStringLiteral("1／1")}));
 
-        // A wrong answer: the name before the box, the right answers after it.
+        // A wrong answer: the name is in the box's words (see
+        // revealBoxIsAnAlert); the right answers follow the box.
         code = f.form->Game().AnswerCode() % 47 + 1;
-        name = kenmei::ChoiceAccessibleName(code, f.form->RadioGroupKenmei()->ItemText(code));
         before = f.form->Announcer().Announced().size();
         f.ClickChoice(code);
         QTRY_COMPARE(closer.seen.size(), 1u);
-        QCOMPARE(beforeBox.mid(before), QStringList{name});
-        QCOMPARE(heardSince(before), (QStringList{name, QStringLiteral("1／2")}));
+        QCOMPARE(beforeBox.mid(before), QStringList{});
+        QCOMPARE(heardSince(before), QStringList{QStringLiteral("1／2")});
 
         // A time-out.
         before = f.form->Announcer().Announced().size();
@@ -464,8 +464,9 @@ class TestAccessibility : public QObject {
     // ---- The message boxes stay alerts ----
 
     // Its text is read without the list's padding, and read with the OK
-    // button that takes the focus (as its description; the text is the
-    // button's label, so that a reader of the whole box reads it once).
+    // button that takes the focus (as its description, with the title and
+    // the name chosen; the text is the button's label, so that a reader of
+    // the whole box reads it once).
     void revealBoxIsAnAlert() {
         WindowFixture f;
         BoxCloser closer;
@@ -497,7 +498,8 @@ class TestAccessibility : public QObject {
             kenmei::ChoiceAccessibleName(code, f.form->RadioGroupKenmei()->ItemText(code)) +
             QStringLiteral("でした");
         QCOMPARE(labelName, spoken);
-        QCOMPARE(description, kenmei::ApplicationTitle() + QLatin1Char(' ') + spoken);
+        QCOMPARE(description,
+                 kenmei::ApplicationTitle() + QStringLiteral(" 空の選択肢ではなく ") + spoken);
         QVERIFY(labelsButton);
     }
 

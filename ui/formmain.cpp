@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
@@ -199,12 +201,13 @@ void TFormMain::TimerTenTimer() {
 
 void TFormMain::RadioGroupKenmeiClick() {
     Hook("RadioGroupKenmeiClick");
-    if (game_.Playing()) {
-        // The name the player chose is heard before what the answer brings
-        // (the reveal box takes the focus from the choice at once).
-        const int index = radioGroupKenmei_->ItemIndex();
-        announcer_->Announce(ChoiceAccessibleName(index, radioGroupKenmei_->ItemText(index)));
-    }
+    // The name the player chose is said with what the answer brings: before
+    // the new score, or in the reveal box's words. (The box takes the focus
+    // from the choice at once, before a screen reader has read the choice.)
+    const int index = radioGroupKenmei_->ItemIndex();
+    chosen_ = game_.Playing() ? ChoiceAccessibleName(index, radioGroupKenmei_->ItemText(index))
+                              : QString();
+    const auto forget = qScopeGuard([this] { chosen_.clear(); });
     game_.ChoiceStep();
 }
 
@@ -364,6 +367,7 @@ int TFormMain::ChoiceIndex() const {
 void TFormMain::SetTenCaption(const std::string& text) {
     Hook("SetTenCaption");
     labelTen_->SetCaption(QString::fromStdString(text));
+    announcer_->Announce(std::exchange(chosen_, {}));
     announcer_->Announce(SpokenStatus(labelTen_->Caption()));
 }
 
@@ -392,7 +396,11 @@ void TFormMain::SetTimerEnabled(bool enabled) {
 
 void TFormMain::Reveal(const std::string& text, std::function<void()> closed) {
     Hook("Reveal");
-    ShowRevealBox(QString::fromStdString(text), std::move(closed));
+    const QString shown = QString::fromStdString(text);
+    ShowRevealBox(shown, std::move(closed),
+                  chosen_.isEmpty()
+                      ? QString()
+                      : chosen_ + kenmei::QText(texts::kNotChosen) + UnpaddedText(shown));
 }
 
 }  // namespace kenmei

@@ -125,6 +125,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     FocusRules* focus_ = nullptr;
     TAnnouncer* announcer_ = nullptr;
     bool choicesToDisable_ = false;
+    QString chosen_;  // the name chosen, while its choice is judged
     WindowPlacement placement_;
 };
 
