@@ -296,7 +296,11 @@ def run(program_path, work, procs):
                      program)
     REPORT.append(("end", heard))
 
-    key("x")
+    # The quit key, unless the program has ended already: after a time-out
+    # the quit button holds the focus as the box closes, and the Enter that
+    # closed it may press the button too (Debian 13).
+    if program.poll() is None:
+        subprocess.run(["xdotool", "key", "--window", win, "x"], timeout=20)
     status = program.wait(timeout=60)
     check(status == 0, "exit code %s after the quit key" % status)
 
