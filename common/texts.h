@@ -34,6 +34,9 @@ inline constexpr std::string_view kNoDisplayError = "画面を開けません";
 // Read by assistive technology only, never drawn: the accessible name of the
 // unlabelled choice 0, "the empty choice".
 inline constexpr std::string_view kEmptyChoiceName = "空の選択肢";
+// Read by assistive technology only: the reveal box after a wrong choice,
+// "{chosen}ではなく {reveal text}" ("not {chosen} but {answer}").
+inline constexpr std::string_view kNotChosen = "ではなく ";
 
 // The font face names the window asks for first.
 inline constexpr std::string_view kFacePGothic = "ＭＳ Ｐゴシック";

@@ -47,6 +47,9 @@ test=(
     # registry, an AT-SPI client, and Qt's private headers to switch Qt's
     # accessibility on in the offscreen tests.
     dbus at-spi2-core python3-pyatspi libglib2.0-bin qt6-base-private-dev
+    # What a blind player hears: GNOME's screen reader Orca, speaking through
+    # speech-dispatcher and espeak-ng (75 MB with what they pull in).
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # The validators of the menu entry, the metadata and the package.
     desktop-file-utils appstream lintian
     # GoogleTest's sources, for the tests that run without Qt (the pictures).

@@ -5,7 +5,8 @@ Starts, each of its own: an X server (Xvfb, no window manager), a D-Bus
 session bus, the accessibility bus (at-spi-bus-launcher, which brings up
 at-spi2-registryd) with org.a11y.Status.IsEnabled switched on, and the
 program. Then, as an assistive technology would, through pyatspi:
-  - the window is a frame named by its caption; the choice list a grouping
+  - the window is a frame named by its caption, its buttons push buttons
+    named without their keys, which are their key bindings; the choice list a grouping
     named by its caption that holds 48 radio buttons named "空の選択肢",
     "01 北海道" ... "47 沖縄県"; the status fields and the instructions are
     labels whose text is their caption;
@@ -13,22 +14,25 @@ program. Then, as an assistive technology would, through pyatspi:
     radio button's own action each move it; a new question clears it;
   - during a question the seconds field counts down, and the program says so
     with text-changed and name-changed events;
-  - a wrong choice brings up the reveal box as an alert; pressing its OK goes
+  - a wrong choice brings up the reveal box as an alert that reads its text
+    without the list's padding ("47 沖縄県でした"); pressing its OK goes
     on, and the quit button ends the program with exit code 0.
 
 Usage: atspi_end_to_end.py PROGRAM
 Exit status 77 (skipped) where a tool or Python module is missing.
 """
 
-import importlib.util
 import os
+import re
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
-from harness import (Failure, find_tool, note, poll, rect, run_test, skip,  # noqa: E402
+from harness import (Failure, note, poll, rect, run_test,  # noqa: E402
                      start_x_server)
+from session import (clean_environment, require, start_accessibility_bus,  # noqa: E402
+                     start_session_bus)
 
 CAPTION = "都道府県のシルエットを見てどこか答える"
 LIST_CAPTION = "都道府県　ＪＩＳコード"
@@ -49,36 +53,6 @@ PREFECTURES = """
     佐賀県 長崎県 熊本県 大分県 宮崎県 鹿児島県 沖縄県""".split()
 CHOICE_NAMES = [EMPTY_CHOICE] + ["%02d %s" % (i + 1, n) for i, n in enumerate(PREFECTURES)]
 OVERALL_SECONDS = 300  # the whole test, however slow the machine (sanitizers)
-
-
-def start_session_bus(procs, work):
-    address_file = os.path.join(work, "bus-address")
-    with open(address_file, "wb") as out:
-        bus = procs.start("session-bus", ["dbus-daemon", "--session", "--nofork",
-                                          "--address=unix:path=" + os.path.join(work, "bus"),
-                                          "--print-address=1"], stdout=out)
-    address = poll("the session bus", 30, lambda: open(address_file).read().strip(), alive=bus)
-    return address
-
-
-def gdbus(*args):
-    return subprocess.run(["gdbus", "call", "--session", "--timeout", "10"] + list(args),
-                          capture_output=True, text=True, timeout=30)
-
-
-def start_accessibility_bus(procs, launcher):
-    bus = procs.start("at-spi-bus-launcher", [launcher, "--launch-immediately"])
-
-    def address():
-        out = gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                    "--method", "org.a11y.Bus.GetAddress")
-        return out.returncode == 0 and "unix:" in out.stdout
-
-    poll("the accessibility bus", 60, address, step=0.2, alive=bus)
-    out = gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>")
-    if out.returncode != 0:
-        raise Failure("could not switch accessibility on: " + out.stderr)
 
 
 class Reader:
@@ -152,24 +126,8 @@ def run(program_path, work, procs):
     os.environ["DISPLAY"] = display
     note("Xvfb on %s" % display)
 
-    home = os.path.join(work, "home")
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = {
-        "PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime,
-        "XDG_CONFIG_HOME": os.path.join(home, "config"),
-        "XDG_CACHE_HOME": os.path.join(home, "cache"),
-        "XDG_DATA_HOME": os.path.join(home, "data"),
-        "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-        # The launcher keeps IsEnabled in GSettings: in memory, not in dconf.
-        "GSETTINGS_BACKEND": "memory",
-        "DISPLAY": display,
-    }
-    for name in list(os.environ):
-        if name.startswith(("DBUS_", "AT_SPI_", "QT_", "XDG_")) or name == "NO_AT_BRIDGE":
-            del os.environ[name]
-    os.environ.update(env)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(procs, work)
+    clean_environment(work, display)
+    start_session_bus(procs, work)
     start_accessibility_bus(procs, LAUNCHER)
     note("session bus and accessibility bus up, accessibility switched on")
 
@@ -228,7 +186,12 @@ def run(program_path, work, procs):
               "the label %r has the text %r" % (caption, text.getText(0, -1)))
     seconds_field = labels["      秒"]
     buttons = {reader.name(n): n for n in nodes if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON}
-    check(set(buttons) >= {"開始 (B)", "終了 (X)"}, "push buttons: %s" % list(buttons))
+    check(set(buttons) >= {"開始", "終了"}, "push buttons: %s" % list(buttons))
+    # Their keys, typed alone or with Alt, as AT-SPI's key binding of their
+    # press: the mnemonic, no path to it, the accelerator.
+    for name, key in (("開始", "B"), ("終了", "X")):
+        binding = buttons[name].queryAction().getKeyBinding(0)
+        check(binding == "Alt+%s;;%s" % (key, key), "%s's key binding is %r" % (name, binding))
     note("the status fields and the instructions are labels with their captions")
 
     # ---- The checked state follows the selection ----
@@ -283,7 +246,7 @@ def run(program_path, work, procs):
             time.sleep(0.02)
 
     pump(1.0)  # the program learns that a reader listens for these events
-    reader.press(buttons["開始 (B)"])
+    reader.press(buttons["開始"])
 
     def seconds_left():
         text = reader.name(seconds_field).strip()
@@ -336,7 +299,8 @@ def run(program_path, work, procs):
     box = poll("the reveal box as an alert", 30, alert, step=0.2, alive=program)
     at_answer = seconds_left()
     below = reader.all_below(box)
-    check(any(reader.name(n).endswith(" でした") for n in below),
+    # The reveal text as a listener needs it, without the list's padding.
+    check(any(re.fullmatch(r"\d\d \S+でした", reader.name(n)) for n in below),
           "the alert does not read the reveal text: %s" % [reader.name(n) for n in below])
     ok = [n for n in below if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON and reader.name(n) == "OK"]
     check(len(ok) == 1, "the alert has no single OK button")
@@ -346,7 +310,7 @@ def run(program_path, work, procs):
     note("a wrong choice brought the reveal box, an alert; its OK closed it")
 
     # ---- The quit button ends the program ----
-    reader.press(buttons["終了 (X)"])
+    reader.press(buttons["終了"])
     try:
         status = program.wait(timeout=60)
     except subprocess.TimeoutExpired:
@@ -366,17 +330,7 @@ def main():
         print("usage: atspi_end_to_end.py PROGRAM", file=sys.stderr)
         return 2
     program_path = os.path.abspath(sys.argv[1])
-    for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"), ("dbus-daemon", "dbus"),
-                          ("gdbus", "libglib2.0-bin")):
-        if not find_tool(tool):
-            skip("%s is not installed (Debian package %s; see scripts/setup.sh)" % (tool, package))
-    LAUNCHER = find_tool("/usr/libexec/at-spi-bus-launcher",
-                         "/usr/lib/at-spi2-core/at-spi-bus-launcher", "at-spi-bus-launcher")
-    if not LAUNCHER:
-        skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
-    for module, package in (("gi", "python3-gi"), ("pyatspi", "python3-pyatspi")):
-        if importlib.util.find_spec(module) is None:
-            skip("the Python module %s is missing (Debian package %s)" % (module, package))
+    LAUNCHER = require()
     if not os.access(program_path, os.X_OK):
         print("FAIL: no program at", program_path, file=sys.stderr)
         return 1

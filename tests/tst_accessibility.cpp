@@ -4,7 +4,9 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -159,9 +161,9 @@ class TestAccessibility : public QObject {
                    "下のリストの中から正しい名前を\n\n選んでクリックしてください\n\n"
                    "ただし，島や湖は消えています");
         QTest::newRow("start button")
-            << "ButtonBegin" << int(QAccessible::PushButton) << QStringLiteral("開始 (B)");
+            << "ButtonBegin" << int(QAccessible::PushButton) << QStringLiteral("開始");
         QTest::newRow("quit button")
-            << "ButtonClose" << int(QAccessible::PushButton) << QStringLiteral("終了 (X)");
+            << "ButtonClose" << int(QAccessible::PushButton) << QStringLiteral("終了");
     }
     void controlsByRoleAndName() {
         QFETCH(QString, control);
@@ -182,6 +184,34 @@ class TestAccessibility : public QObject {
             QCOMPARE(text->text(0, text->characterCount()), name);
             QVERIFY(iface->state().readOnly);
         }
+    }
+
+    // A button's key is its key binding, in AT-SPI's form (mnemonic, path,
+    // accelerator): typed with Alt or alone. Pressing it is a click.
+    void buttonKeysAreKeyBindings_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("start button") << "ButtonBegin"
+                                      << "B";
+        QTest::newRow("quit button") << "ButtonClose"
+                                     << "X";
+    }
+    void buttonKeysAreKeyBindings() {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        WindowFixture f;
+        auto* button = f.form->findChild<QPushButton*>(control);
+        QVERIFY(button);
+        QAccessibleInterface* iface = Interface(button);
+        QCOMPARE(iface->text(QAccessible::Accelerator), key);
+        QAccessibleActionInterface* action = iface->actionInterface();
+        QVERIFY(action);
+        const QString press = QAccessibleActionInterface::pressAction();
+        QCOMPARE(action->actionNames().value(0), press);
+        QCOMPARE(action->keyBindingsForAction(press),
+                 (QStringList{QStringLiteral("Alt+") + key, QString(), key}));
+        // On screen the caption keeps its key, underlined.
+        QVERIFY(button->text().endsWith(QStringLiteral(" (&") + key + QLatin1Char(')')));
     }
 
     void choicesAreRadioButtonsInTheList() {
@@ -320,24 +350,157 @@ class TestAccessibility : public QObject {
         }
     }
 
+    // ---- What the window says beyond its controls ----
+
+    // The texts as a listener hears them: the layout's spaces left out.
+    void spokenTexts_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<bool>("status");
+        QTest::newRow("reveal, three characters")
+            << QStringLiteral("47 沖 縄 県 でした") << QStringLiteral("47 沖縄県でした") << false;
+        QTest::newRow("reveal, four characters")
+            << QStringLiteral("14 神奈川県 でした") << QStringLiteral("14 神奈川県でした") << false;
+        QTest::newRow("error text") << QStringLiteral("タイマーを取得できません.")
+                                    << QStringLiteral("タイマーを取得できません.") << false;
+        QTest::newRow("score") << QStringLiteral("    0 点") << QStringLiteral("0点") << true;
+        QTest::newRow("full score")
+            << QStringLiteral("26000 点") << QStringLiteral("26000点") << true;
+        QTest::newRow("seconds") << QStringLiteral("  5.0 秒") << QStringLiteral("5.0秒") << true;
+        QTest::newRow("right answers")
+            << QStringLiteral(" 3／ 7") << QStringLiteral("3／7") << true;
+    }
+    void spokenTexts() {
+        QFETCH(QString, shown);
+        QFETCH(QString, spoken);
+        QFETCH(bool, status);
+        QCOMPARE(status ? kenmei::SpokenStatus(shown) : kenmei::UnpaddedText(shown), spoken);
+    }
+
+    // Each text is shown to assistive technology as a notification that
+    // nothing draws, one notification after another.
+    void announcementsAreNotifications() {
+        WindowFixture f;
+        HeardEvents().clear();
+        f.ClickButton(f.form->ButtonBegin());
+        std::vector<Heard> shown;
+        for (const Heard& h : HeardEvents()) {
+            if (h.type == QAccessible::ObjectShow) {
+                shown.push_back(h);
+            }
+        }
+        QCOMPARE(shown.size(), 2u);
+        QVERIFY(shown[0].object != shown[1].object);
+        QStringList names;
+        for (const Heard& h : shown) {
+            QAccessibleInterface* notice = Interface(h.object);
+            QCOMPARE(notice->role(), QAccessible::Notification);
+            QCOMPARE(notice->parent()->object(), f.form.get());
+            QVERIFY(!static_cast<QWidget*>(h.object)->isVisible());
+            names << notice->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("0／0"), QStringLiteral("0点")}));
+    }
+
+    // What a listener hears through one game: the score and the right answers
+    // as they change, the chosen name before the score it brings, the
+    // seconds at ten and each of the last five, never every tenth.
+    void gameIsAnnounced() {
+        WindowFixture f;
+        BoxCloser closer;
+        QStringList beforeBox;
+        closer.whileUp = [&] { beforeBox = f.form->Announcer().Announced(); };
+        const auto heardSince = [&](qsizetype before) {
+            return f.form->Announcer().Announced().mid(before);
+        };
+        f.ClickButton(f.form->ButtonBegin());
+        QCOMPARE(heardSince(0), (QStringList{QStringLiteral("0／0"), QStringLiteral("0点")}));
+
+        // A right answer: the name, the score, the right answers.
+        qsizetype before = f.form->Announcer().Announced().size();
+        int code = f.form->Game().AnswerCode();
+        QString name =
+            kenmei::ChoiceAccessibleName(code, f.form->RadioGroupKenmei()->ItemText(code));
+        f.Ticks(57);
+        f.ClickChoice(code);
+        QCOMPARE(heardSince(before),
+                 (QStringList{name, QStringLiteral("1243点"), QStringLiteral("1／1")}));
+
+        // A wrong answer: the name is in the box's words (see
+        // revealBoxIsAnAlert); the right answers follow the box.
+        code = f.form->Game().AnswerCode() % 47 + 1;
+        before = f.form->Announcer().Announced().size();
+        f.ClickChoice(code);
+        QTRY_COMPARE(closer.seen.size(), 1u);
+        QCOMPARE(beforeBox.mid(before), QStringList{});
+        QCOMPARE(heardSince(before), QStringList{QStringLiteral("1／2")});
+
+        // A time-out.
+        before = f.form->Announcer().Announced().size();
+        f.Ticks(300);
+        QTRY_COMPARE(closer.seen.size(), 2u);
+        QCOMPARE(beforeBox.mid(before),
+                 (QStringList{QStringLiteral("10.0秒"), QStringLiteral("5.0秒"),
+                              QStringLiteral("4.0秒"), QStringLiteral("3.0秒"),
+                              QStringLiteral("2.0秒"), QStringLiteral("1.0秒")}));
+    }
+
+    // A question disables the choice list and enables it again within one
+    // event: a listener hears nothing of that, and the list is enabled.
+    void newQuestionSaysNothingOfTheChoices() {
+        WindowFixture f;
+        HeardEvents().clear();
+        f.ClickButton(f.form->ButtonBegin());
+        QCoreApplication::processEvents();
+        TRadioGroup* list = f.form->RadioGroupKenmei();
+        for (int i = 0; i < list->Count(); ++i) {
+            for (const Heard& h : HeardFor(list->Choice(i), QAccessible::StateChanged)) {
+                QVERIFY2(!h.changed.disabled, qPrintable(list->Choice(i)->objectName()));
+            }
+            QVERIFY(list->Choice(i)->isEnabled());
+        }
+    }
+
     // ---- The message boxes stay alerts ----
 
+    // Its text is read without the list's padding, and read with the OK
+    // button that takes the focus (as its description, with the title and
+    // the name chosen; the text is the button's label, so that a reader of
+    // the whole box reads it once).
     void revealBoxIsAnAlert() {
         WindowFixture f;
         BoxCloser closer;
         QAccessible::Role role = QAccessible::NoRole;
-        QString text;
+        QString text, labelName, description;
+        bool labelsButton = false;
         closer.whileUp = [&] {
             QWidget* box = QApplication::activeModalWidget();
             role = Interface(box)->role();
             auto* message = qobject_cast<QMessageBox*>(box);
-            text = message ? message->text() : QString();
+            QVERIFY(message);
+            text = message->text();
+            auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            labelName = Interface(label)->text(QAccessible::Name);
+            QAccessibleInterface* ok = Interface(message->defaultButton());
+            description = ok->text(QAccessible::Description);
+            for (const auto& relation : Interface(label)->relations(QAccessible::AllRelations)) {
+                labelsButton |= relation.first->object() == message->defaultButton();
+            }
         };
         f.ClickButton(f.form->ButtonBegin());
+        const int code = f.form->Game().AnswerCode();
         f.ClickChoice(0);  // never the answer
         QTRY_VERIFY(!closer.seen.empty());
         QCOMPARE(role, QAccessible::AlertMessage);
         QVERIFY(text.endsWith(QStringLiteral(" でした")));
+        const QString spoken =
+            kenmei::ChoiceAccessibleName(code, f.form->RadioGroupKenmei()->ItemText(code)) +
+            QStringLiteral("でした");
+        QCOMPARE(labelName, spoken);
+        QCOMPARE(description,
+                 kenmei::ApplicationTitle() + QStringLiteral(" 空の選択肢ではなく ") + spoken);
+        QVERIFY(labelsButton);
     }
 
     // Drawn inside its window (where the window system cannot be told that a

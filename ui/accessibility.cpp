@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "common/texts.h"
@@ -20,6 +22,85 @@ QString ChoiceAccessibleName(int index, const QString& text) {
 
 QString CaptionAccessibleText(const QString& caption) {
     return TLabel::AccessibleText(caption);
+}
+
+namespace {
+
+// " (&B)" at the end of a button's caption: the key it marks.
+const QRegularExpression& KeyInCaption() {
+    static const QRegularExpression key(QStringLiteral("\\s*\\(&(.)\\)$"));
+    return key;
+}
+
+}  // namespace
+
+QString ButtonAccessibleName(const QString& caption) {
+    QString name = caption;
+    name.remove(KeyInCaption());
+    name.remove(QLatin1Char('&'));
+    return name;
+}
+
+QString ButtonKey(const QString& caption) {
+    const QRegularExpressionMatch key = KeyInCaption().match(caption);
+    return key.hasMatch() ? key.captured(1).toUpper() : QString();
+}
+
+QString UnpaddedText(const QString& text) {
+    // "NN" + " " + the name padded to four full-width characters: within
+    // the name, every space stands between two full-width characters.
+    static const QRegularExpression padding(
+        QStringLiteral("(?<=[^\\x00-\\x7f]) (?=[^\\x00-\\x7f])"));
+    QString unpadded = text;
+    unpadded.remove(padding);
+    return unpadded;
+}
+
+QString SpokenStatus(const QString& text) {
+    QString spoken = text;
+    spoken.remove(QLatin1Char(' '));
+    return spoken;
+}
+
+TNotice::TNotice(QWidget* window, int number) : QWidget(window) {
+    setObjectName(QStringLiteral("Notice%1").arg(number));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    hide();
+}
+
+namespace {
+
+// How many notifications take turns: a screen reader comes to a
+// notification well before it is used again.
+constexpr int kNotices = 8;
+// How many announced texts are kept for the tests to read.
+constexpr qsizetype kKeptAnnouncements = 32;
+
+}  // namespace
+
+TAnnouncer::TAnnouncer(QWidget* window) : QObject(window) {
+    for (int i = 0; i < kNotices; ++i) {
+        notices_.push_back(new TNotice(window, i));
+    }
+}
+
+void TAnnouncer::Announce(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    announced_ << text;
+    if (announced_.size() > kKeptAnnouncements) {
+        announced_.removeFirst();
+    }
+    TNotice* notice = notices_.at(next_);
+    next_ = (next_ + 1) % notices_.size();
+    notice->setAccessibleName(text);
+    if (QAccessible::isActive()) {
+        // A notification that appears is read out by the screen reader,
+        // whatever has the focus.
+        QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 namespace {
@@ -96,30 +177,17 @@ class RadioGroupAccessible : public QAccessibleWidget {
     }
 };
 
-// A choice: a radio button, checked while it is the marked choice. Pressing it
-// is a click on it, with the list's rules: the marked choice raises nothing.
-class ChoiceAccessible : public QAccessibleWidget {
+// A button that assistive technology presses. Pressing it is a click, which
+// comes from the event loop as for Qt's own buttons, so that the caller has
+// its answer before a message box can open; a disabled button offers none.
+class PressableAccessible : public QAccessibleWidget {
   public:
-    explicit ChoiceAccessible(TChoice* choice)
-        : QAccessibleWidget(choice, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            return ChoiceAccessibleName(Choice()->Index(), Choice()->text());
-        }
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = Choice()->isChecked();
-        return s;
-    }
+    PressableAccessible(QAbstractButton* button, QAccessible::Role role)
+        : QAccessibleWidget(button, role) {}
 
     QStringList actionNames() const override {
         QStringList names;
-        if (Choice()->isEnabled()) {
+        if (Pressable()->isEnabled()) {
             names << pressAction();
         }
         return names + QAccessibleWidget::actionNames();
@@ -127,10 +195,8 @@ class ChoiceAccessible : public QAccessibleWidget {
 
     void doAction(const QString& actionName) override {
         if (actionName == pressAction()) {
-            // As for Qt's own buttons: the click comes from the event loop, so
-            // that the caller has its answer before a message box can open.
-            if (Choice()->isEnabled()) {
-                Choice()->animateClick();
+            if (Pressable()->isEnabled()) {
+                Pressable()->animateClick();
             }
             return;
         }
@@ -138,7 +204,75 @@ class ChoiceAccessible : public QAccessibleWidget {
     }
 
   private:
+    QAbstractButton* Pressable() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A choice: a radio button, checked while it is the marked choice. Pressing it
+// is a click on it, with the list's rules: the marked choice raises nothing.
+class ChoiceAccessible : public PressableAccessible {
+  public:
+    explicit ChoiceAccessible(TChoice* choice)
+        : PressableAccessible(choice, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return ChoiceAccessibleName(Choice()->Index(), Choice()->text());
+        }
+        return PressableAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = PressableAccessible::state();
+        s.checkable = true;
+        s.checked = Choice()->isChecked();
+        return s;
+    }
+
+  private:
     TChoice* Choice() const { return static_cast<TChoice*>(widget()); }
+};
+
+// A button of the window: named by its caption without its key, which is its
+// key binding instead (typed alone, or with Alt).
+class ButtonAccessible : public PressableAccessible {
+  public:
+    explicit ButtonAccessible(QPushButton* button)
+        : PressableAccessible(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return ButtonAccessibleName(Button()->text());
+        }
+        if (t == QAccessible::Accelerator) {
+            return ButtonKey(Button()->text());
+        }
+        return PressableAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = PressableAccessible::state();
+        s.pressed = Button()->isDown();
+        return s;
+    }
+
+    // AT-SPI's form: the mnemonic, the path to it (none), the accelerator.
+    QStringList keyBindingsForAction(const QString& actionName) const override {
+        const QString key = ButtonKey(Button()->text());
+        if (actionName != pressAction() || key.isEmpty()) {
+            return {};
+        }
+        return {QStringLiteral("Alt+") + key, QString(), key};
+    }
+
+  private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+// An announcement: a notification named by its text.
+class NoticeAccessible : public QAccessibleWidget {
+  public:
+    explicit NoticeAccessible(TNotice* notice)
+        : QAccessibleWidget(notice, QAccessible::Notification) {}
 };
 
 bool Is(const QString& className, const QMetaObject& meta) {
@@ -164,6 +298,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     }
     if (Is(className, TRadioGroup::staticMetaObject)) {
         return new RadioGroupAccessible(static_cast<TRadioGroup*>(widget));
+    }
+    if (Is(className, TNotice::staticMetaObject)) {
+        return new NoticeAccessible(static_cast<TNotice*>(widget));
+    }
+    if (qobject_cast<QPushButton*>(widget) && qobject_cast<TPanel*>(widget->parentWidget())) {
+        return new ButtonAccessible(static_cast<QPushButton*>(widget));
     }
     if (WindowClass() && Is(className, *WindowClass())) {
         // The main window: a frame, named by its caption (the window title).

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
+#include <vector>
 
 namespace kenmei {
 
@@ -26,5 +28,47 @@ QString EmptyChoiceAccessibleName();
 
 // A caption as assistive technology reads it: its lines joined by line feeds.
 QString CaptionAccessibleText(const QString& caption);
+
+// A button's caption as a listener needs it: the name without its key, "開始"
+// for "開始 (&B)", and the key, "B" ("" where it has none).
+QString ButtonAccessibleName(const QString& caption);
+QString ButtonKey(const QString& caption);
+
+// A text of the list's layout as a listener needs it: the name in an entry
+// without the spaces that pad it ("47 沖 縄 県 でした" reads "47 沖縄県 でした").
+QString UnpaddedText(const QString& text);
+
+// A status text as it is spoken: without the spaces that align it
+// ("    0 点" is spoken "0点", " 3／ 7" "3／7").
+QString SpokenStatus(const QString& text);
+
+// One text for assistive technology that nothing on screen shows: an
+// invisible notification of the window, named by its text.
+class TNotice : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TNotice(QWidget* window, int number);
+};
+
+// Speaks texts to a screen reader without showing anything: each text is
+// shown to assistive technology as a notification of the window. The
+// notifications take turns, so that a screen reader that comes to one a
+// little later (it reads the name when it handles the event) still reads the
+// text that it was shown with.
+class TAnnouncer : public QObject {
+  public:
+    explicit TAnnouncer(QWidget* window);
+
+    void Announce(const QString& text);
+
+    // The last texts announced, oldest first (tests).
+    const QStringList& Announced() const { return announced_; }
+
+  private:
+    std::vector<TNotice*> notices_;
+    std::size_t next_ = 0;
+    QStringList announced_;
+};
 
 }  // namespace kenmei

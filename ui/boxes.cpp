@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/texts.h"
+#include "ui/accessibility.h"
 #include "ui/boxstyle.h"
 #include "ui/fonts.h"
 #include "ui/overlaybox.h"
@@ -156,7 +157,26 @@ void BoxClosed() {
     }
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> closed) {
+// What a screen reader reads of a box. The button that takes the focus
+// carries the title and the spoken text as its description: a screen reader may come to the box
+// only once that button has the focus, while it was still handling the click that brought the box
+// up, and then reads the button alone. The text is the button's label, so
+// that a screen reader that reads the whole box does not read it twice.
+void SpeakWithButton(QMessageBox& box, const QString& text, const QString& spoken) {
+    QPushButton* button = box.defaultButton();
+    if (!button) {
+        return;
+    }
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setAccessibleName(UnpaddedText(text));
+        label->setBuddy(button);
+    }
+    button->setAccessibleDescription(box.windowTitle() + QLatin1Char(' ') +
+                                     (spoken.isEmpty() ? UnpaddedText(text) : spoken));
+}
+
+void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> closed,
+             const QString& spoken = {}) {
     // The message boxes are the only text in the application's own font: it
     // gets the bundled Gothic behind it when the first box is needed, not
     // while the window is starting.
@@ -182,6 +202,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     QPushButton* ok = box->addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
+    SpeakWithButton(*box, text, spoken);
     if (!overlay) {
         box->setWindowModality(Qt::ApplicationModal);
     }
@@ -212,8 +233,8 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
 
 }  // namespace
 
-void ShowRevealBox(const QString& text, std::function<void()> closed) {
-    ShowBox(QMessageBox::NoIcon, text, std::move(closed));
+void ShowRevealBox(const QString& text, std::function<void()> closed, const QString& spoken) {
+    ShowBox(QMessageBox::NoIcon, text, std::move(closed), spoken);
 }
 
 void ShowErrorBox(const QString& message) {

@@ -16,8 +16,11 @@ QString ErrorText(const QString& message);
 // button that is both default and escape, centred on the screen,
 // application-modal. `closed` runs once the player has closed it. Where boxes
 // wait (the desktop), it has run when this returns; in the browser this
-// returns at once and `closed` runs later, as an event handler.
-void ShowRevealBox(const QString& text, std::function<void()> closed = {});
+// returns at once and `closed` runs later, as an event handler. `spoken` is
+// what a screen reader reads for the text, by default the text without the
+// list's padding.
+void ShowRevealBox(const QString& text, std::function<void()> closed = {},
+                   const QString& spoken = {});
 
 // The error box: caption the application title, the critical icon, one "OK".
 // Returns once it is closed where boxes wait, at once in the browser.

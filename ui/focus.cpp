@@ -117,15 +117,19 @@ void FocusRules::MoveFocusAmongSiblings(QWidget* focused, bool forward) {
     FocusNext(siblings, static_cast<int>(at), forward, other, Qt::OtherFocusReason);
 }
 
+void FocusRules::TakeFocusFrom(QWidget* control) {
+    // The window's own focus control, which it keeps while another window (a
+    // message box) is active.
+    QWidget* focus = window_->focusWidget();
+    if (focus && (focus == control || control->isAncestorOf(focus))) {
+        // The window itself holds the focus; no other control takes it.
+        window_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void FocusRules::SetEnabled(QWidget* control, bool enabled) {
     if (!enabled) {
-        // The window's own focus control, which it keeps while another
-        // window (a message box) is active.
-        QWidget* focus = window_->focusWidget();
-        if (focus && (focus == control || control->isAncestorOf(focus))) {
-            // The window itself holds the focus; no other control takes it.
-            window_->setFocus(Qt::OtherFocusReason);
-        }
+        TakeFocusFrom(control);
     }
     control->setEnabled(enabled);
 }

@@ -77,6 +77,9 @@ class FocusRules : public QObject {
     // Enables or disables `control`; a disabled control that held the focus
     // leaves it with the window.
     void SetEnabled(QWidget* control, bool enabled);
+    // What disabling `control` does to the focus: if it or a control in it
+    // holds the focus, the window itself takes it.
+    void TakeFocusFrom(QWidget* control);
 
     // What the window system and the boxes tell the window.
     void BoxClosed();

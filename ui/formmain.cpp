@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "common/layout.h"
 #include "common/texts.h"
@@ -40,6 +42,12 @@ class TClientArea : public QWidget {
 // Heights of the bottom-aligned controls.
 constexpr int kPanelHeight = layout::Find("PanelMain").rect.height;
 constexpr int kChoiceListHeight = layout::Find("RadioGroupKenmei").rect.height;
+
+// The seconds a listener hears: ten seconds left, then each of the last
+// five. Every tenth would be more than anyone can follow.
+bool IsSpokenSecond(int ticks) {
+    return ticks == 100 || (ticks > 0 && ticks <= 50 && ticks % 10 == 0);
+}
 
 QRect ToQRect(const layout::Rect& r) {
     return {r.x, r.y, r.width, r.height};
@@ -151,6 +159,7 @@ void TFormMain::CreateControls(pictures::Picture atlas, pictures::Picture countr
     client_->installEventFilter(this);
     UpdateExtent();
     focus_ = new FocusRules(this, buttonClose_, buttonBegin_, radioGroupKenmei_);
+    announcer_ = new TAnnouncer(this);
 
     connect(buttonBegin_, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ButtonBeginClick(); }); });
@@ -192,11 +201,20 @@ void TFormMain::TimerTenTimer() {
 
 void TFormMain::RadioGroupKenmeiClick() {
     Hook("RadioGroupKenmeiClick");
+    // The name the player chose is said with what the answer brings: before
+    // the new score, or in the reveal box's words. (The box takes the focus
+    // from the choice at once, before a screen reader has read the choice.)
+    const int index = radioGroupKenmei_->ItemIndex();
+    chosen_ = game_.Playing() ? ChoiceAccessibleName(index, radioGroupKenmei_->ItemText(index))
+                              : QString();
+    const auto forget = qScopeGuard([this] { chosen_.clear(); });
     game_.ChoiceStep();
 }
 
 void TFormMain::Hook(std::string_view name) {
     if (FaultHook) {
+        // The seam sees the window as the steps so far have left it.
+        DisableChoicesIfDue();
         FaultHook(name);
     }
 }
@@ -314,7 +332,26 @@ void TFormMain::ShowSilhouette(int code) {
 
 void TFormMain::SetChoicesEnabled(bool enabled) {
     Hook("SetChoicesEnabled");
-    focus_->SetEnabled(radioGroupKenmei_, enabled);
+    // Each question disables the list and enables it again within one event,
+    // to take the focus from it. The list itself is disabled only if it is
+    // still to be disabled once the event is over (an error came between):
+    // otherwise assistive technology would hear of 96 changes that nobody
+    // sees (each choice disabled, then enabled), a flood in which a screen
+    // reader drops what it was about to say.
+    choicesToDisable_ = !enabled;
+    if (enabled) {
+        focus_->SetEnabled(radioGroupKenmei_, true);
+        return;
+    }
+    focus_->TakeFocusFrom(radioGroupKenmei_);
+    QTimer::singleShot(0, this, &TFormMain::DisableChoicesIfDue);
+}
+
+void TFormMain::DisableChoicesIfDue() {
+    if (choicesToDisable_) {
+        choicesToDisable_ = false;
+        focus_->SetEnabled(radioGroupKenmei_, false);
+    }
 }
 
 void TFormMain::ClearChoice() {
@@ -329,16 +366,22 @@ int TFormMain::ChoiceIndex() const {
 void TFormMain::SetTenCaption(const std::string& text) {
     Hook("SetTenCaption");
     labelTen_->SetCaption(QString::fromStdString(text));
+    announcer_->Announce(std::exchange(chosen_, {}));
+    announcer_->Announce(SpokenStatus(labelTen_->Caption()));
 }
 
 void TFormMain::SetLimitCaption(const std::string& text) {
     Hook("SetLimitCaption");
     labelLimit_->SetCaption(QString::fromStdString(text));
+    if (IsSpokenSecond(game_.LimitTicks())) {
+        announcer_->Announce(SpokenStatus(labelLimit_->Caption()));
+    }
 }
 
 void TFormMain::SetAtariCaption(const std::string& text) {
     Hook("SetAtariCaption");
     labelAtari_->SetCaption(QString::fromStdString(text));
+    announcer_->Announce(SpokenStatus(labelAtari_->Caption()));
 }
 
 void TFormMain::SetTimerEnabled(bool enabled) {
@@ -352,7 +395,11 @@ void TFormMain::SetTimerEnabled(bool enabled) {
 
 void TFormMain::Reveal(const std::string& text, std::function<void()> closed) {
     Hook("Reveal");
-    ShowRevealBox(QString::fromStdString(text), std::move(closed));
+    const QString shown = QString::fromStdString(text);
+    ShowRevealBox(shown, std::move(closed),
+                  chosen_.isEmpty()
+                      ? QString()
+                      : chosen_ + kenmei::QText(texts::kNotChosen) + UnpaddedText(shown));
 }
 
 }  // namespace kenmei

@@ -11,6 +11,7 @@
 #include "common/layout.h"
 #include "pictures/picture.h"
 #include "quiz/game.h"
+#include "ui/accessibility.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/focus.h"
@@ -48,6 +49,8 @@ class TFormMain : public QScrollArea, private GameWindow {
     TRadioGroup* RadioGroupKenmei() const { return radioGroupKenmei_; }
     TTimer* TimerTen() const { return timerTen_; }
     QWidget* Client() const { return client_; }
+    // What the window says to a screen reader beyond its controls.
+    const TAnnouncer& Announcer() const { return *announcer_; }
 
     const QuizGame& Game() const { return game_; }
     // Replaces the draw's seed from the clock with a fixed one (tests, benchmarks).
@@ -86,6 +89,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     void KeepBottomInView(int minimum, int maximum);
 
     void Hook(std::string_view name);
+    void DisableChoicesIfDue();
 
     // GameWindow.
     void SetBeginEnabled(bool enabled) override;
@@ -119,6 +123,9 @@ class TFormMain : public QScrollArea, private GameWindow {
     bool aligning_ = false;
     bool atBottom_ = true;
     FocusRules* focus_ = nullptr;
+    TAnnouncer* announcer_ = nullptr;
+    bool choicesToDisable_ = false;
+    QString chosen_;  // the name chosen, while its choice is judged
     WindowPlacement placement_;
 };
 
