@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "assets/assets.h"
@@ -18,6 +19,30 @@ Picture DecodePicture(const char* path, int width, int height) {
     return FromQImage(image);
 }
 
+// Writes the pixels of an indexed image as RGBA, row after row, from the
+// index that `indexAt(line, x)` reads; an index past the colour table gives a
+// cleared pixel.
+template <typename IndexAt>
+void ExpandIndexed(const QImage& image, std::uint8_t* to, IndexAt indexAt) {
+    std::uint8_t palette[256][4] = {};
+    const QList<QRgb> table = image.colorTable();
+    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+        const QRgb colour = table[i];
+        const std::uint8_t rgba[4] = {
+            static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
+            static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qAlpha(colour))};
+        std::memcpy(palette[i], rgba, 4);
+    }
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < width; ++x, to += 4) {
+            std::memcpy(to, palette[indexAt(line, x)], 4);
+        }
+    }
+}
+
 }  // namespace
 
 Picture FromQImage(const QImage& image) {
@@ -29,32 +54,30 @@ Picture FromQImage(const QImage& image) {
     picture.height = image.height();
     const auto row = static_cast<std::size_t>(picture.width) * 4;
     picture.rgba.resize(row * static_cast<std::size_t>(picture.height));
-    const QImage::Format format = image.format();
-    const bool indexed = format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
-                         format == QImage::Format_Indexed8;
-    const QList<QRgb> table = indexed ? image.colorTable() : QList<QRgb>();
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint8_t* to = picture.rgba.data() + row * static_cast<std::size_t>(y);
-        if (!indexed) {
+    // The forms the built-in pictures decode to are read directly.
+    switch (image.format()) {
+        case QImage::Format_Mono:
+            ExpandIndexed(image, picture.rgba.data(), [](const uchar* line, int x) {
+                return (line[x >> 3] >> (7 - (x & 7))) & 1;
+            });
+            break;
+        case QImage::Format_MonoLSB:
+            ExpandIndexed(image, picture.rgba.data(),
+                          [](const uchar* line, int x) { return (line[x >> 3] >> (x & 7)) & 1; });
+            break;
+        case QImage::Format_Indexed8:
+            ExpandIndexed(image, picture.rgba.data(),
+                          [](const uchar* line, int x) { return int(line[x]); });
+            break;
+        default:
             // Row by row, so that no second picture of the whole size is made
             // and freed again.
-            const QImage line =
-                image.copy(0, y, picture.width, 1).convertToFormat(QImage::Format_RGBA8888);
-            std::memcpy(to, line.constScanLine(0), row);
-            continue;
-        }
-        // The form the built-in pictures decode to, read directly.
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < picture.width; ++x, to += 4) {
-            const int index = format == QImage::Format_Mono ? (line[x >> 3] >> (7 - (x & 7))) & 1
-                              : format == QImage::Format_MonoLSB ? (line[x >> 3] >> (x & 7)) & 1
-                                                                 : line[x];
-            const QRgb colour = index < table.size() ? table[index] : 0;
-            to[0] = static_cast<std::uint8_t>(qRed(colour));
-            to[1] = static_cast<std::uint8_t>(qGreen(colour));
-            to[2] = static_cast<std::uint8_t>(qBlue(colour));
-            to[3] = static_cast<std::uint8_t>(qAlpha(colour));
-        }
+            for (int y = 0; y < picture.height; ++y) {
+                const QImage line =
+                    image.copy(0, y, picture.width, 1).convertToFormat(QImage::Format_RGBA8888);
+                std::memcpy(picture.rgba.data() + row * static_cast<std::size_t>(y),
+                            line.constScanLine(0), row);
+            }
     }
     return picture;
 }
@@ -75,9 +98,11 @@ void ToQImage(const Picture& picture, QImage& image) {
         image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
     }
     const std::uint8_t* from = picture.rgba.data();
-    for (int y = 0; y < picture.height; ++y) {
+    const int width = picture.width;
+    const int height = picture.height;
+    for (int y = 0; y < height; ++y) {
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture.width; ++x, from += 4) {
+        for (int x = 0; x < width; ++x, from += 4) {
             const QRgb colour = qRgba(from[0], from[1], from[2], from[3]);
             // Opaque and cleared pixels, all the program's pictures hold, need no arithmetic.
             to[x] = from[3] == 255 ? colour : from[3] == 0 ? 0 : qPremultiply(colour);
