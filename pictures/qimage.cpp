@@ -19,11 +19,13 @@ Picture DecodePicture(const char* path, int width, int height) {
     return FromQImage(image);
 }
 
-// Writes the pixels of an indexed image as RGBA, row after row, from the
-// index that `indexAt(line, x)` reads; an index past the colour table gives a
-// cleared pixel.
-template <typename IndexAt>
-void ExpandIndexed(const QImage& image, std::uint8_t* to, IndexAt indexAt) {
+// Writes the pixels of an indexed image of `kBits` bits per pixel (1 or 8) as
+// RGBA, row after row; an index past the colour table gives a cleared pixel.
+// Each byte of a row becomes its pixels at once, from a table of what every
+// byte value becomes.
+template <int kBits, bool kLowBitFirst = false>
+void ExpandIndexed(const QImage& image, std::uint8_t* to) {
+    constexpr int kPerByte = 8 / kBits;
     std::uint8_t palette[256][4] = {};
     const QList<QRgb> table = image.colorTable();
     for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
@@ -33,12 +35,25 @@ void ExpandIndexed(const QImage& image, std::uint8_t* to, IndexAt indexAt) {
             static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qAlpha(colour))};
         std::memcpy(palette[i], rgba, 4);
     }
+    std::uint8_t runs[256][kPerByte][4];
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int k = 0; k < kPerByte; ++k) {
+            const int index = kBits == 8     ? byte
+                              : kLowBitFirst ? (byte >> k) & 1
+                                             : (byte >> (7 - k)) & 1;
+            std::memcpy(runs[byte][k], palette[index], 4);
+        }
+    }
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
         const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < width; ++x, to += 4) {
-            std::memcpy(to, palette[indexAt(line, x)], 4);
+        int x = 0;
+        for (; x + kPerByte <= width; x += kPerByte, to += sizeof runs[0]) {
+            std::memcpy(to, runs[line[x / kPerByte]], sizeof runs[0]);
+        }
+        for (; x < width; ++x, to += 4) {
+            std::memcpy(to, runs[line[x / kPerByte]][x % kPerByte], 4);
         }
     }
 }
@@ -57,17 +72,13 @@ Picture FromQImage(const QImage& image) {
     // The forms the built-in pictures decode to are read directly.
     switch (image.format()) {
         case QImage::Format_Mono:
-            ExpandIndexed(image, picture.rgba.data(), [](const uchar* line, int x) {
-                return (line[x >> 3] >> (7 - (x & 7))) & 1;
-            });
+            ExpandIndexed<1>(image, picture.rgba.data());
             break;
         case QImage::Format_MonoLSB:
-            ExpandIndexed(image, picture.rgba.data(),
-                          [](const uchar* line, int x) { return (line[x >> 3] >> (x & 7)) & 1; });
+            ExpandIndexed<1, true>(image, picture.rgba.data());
             break;
         case QImage::Format_Indexed8:
-            ExpandIndexed(image, picture.rgba.data(),
-                          [](const uchar* line, int x) { return int(line[x]); });
+            ExpandIndexed<8>(image, picture.rgba.data());
             break;
         default:
             // Row by row, so that no second picture of the whole size is made
@@ -97,15 +108,26 @@ void ToQImage(const Picture& picture, QImage& image) {
         image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
     }
-    const std::uint8_t* from = picture.rgba.data();
     const int width = picture.width;
     const int height = picture.height;
     for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = picture.rgba.data() + static_cast<std::size_t>(y) * width * 4;
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, from += 4) {
-            const QRgb colour = qRgba(from[0], from[1], from[2], from[3]);
-            // Opaque and cleared pixels, all the program's pictures hold, need no arithmetic.
-            to[x] = from[3] == 255 ? colour : from[3] == 0 ? 0 : qPremultiply(colour);
+        // Opaque and cleared pixels, all the program's pictures hold, need no
+        // arithmetic: one pass for them, over the row at once; a second one
+        // for the row's partly opaque pixels, if it has any.
+        unsigned partly = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = from + 4 * x;
+            const QRgb colour = qRgba(p[0], p[1], p[2], p[3]);
+            to[x] = p[3] == 0 ? 0 : colour;
+            partly |= unsigned(p[3] != 0) & unsigned(p[3] != 255);
+        }
+        for (int x = 0; partly && x < width; ++x) {
+            const std::uint8_t* p = from + 4 * x;
+            if (p[3] != 0 && p[3] != 255) {
+                to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+            }
         }
     }
 }
