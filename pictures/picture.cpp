@@ -124,26 +124,34 @@ void TintMap(Picture& map) {
 
 Picture KeyOut(const Picture& picture) {
     Picture keyed;
-    KeyOut(picture, keyed);
-    return keyed;
-}
-
-void KeyOut(const Picture& picture, Picture& keyed) {
+    if (picture.isNull()) {
+        return keyed;
+    }
     keyed.width = picture.width;
     keyed.height = picture.height;
     keyed.rgba.resize(picture.rgba.size());
-    if (picture.isNull()) {
-        return;
+    const std::uint8_t* key = KeyColour(picture);
+    const std::size_t row = Offset(picture, 0, 1);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t at = row * static_cast<std::size_t>(y);
+        KeyOutRow(picture.rgba.data() + at, keyed.rgba.data() + at, picture.width, key);
     }
+    return keyed;
+}
+
+const std::uint8_t* KeyColour(const Picture& picture) {
+    return picture.isNull() ? nullptr
+                            : picture.rgba.data() + Offset(picture, 0, picture.height - 1);
+}
+
+void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key) {
     const Pixel colour = FromBytes(255, 255, 255, 0);  // the bytes the key compares
     const Pixel opaque = FromBytes(0, 0, 0, 255);
-    const Pixel key = Load(picture.rgba.data() + Offset(picture, 0, picture.height - 1)) & colour;
-    const std::uint8_t* const from = picture.rgba.data();
-    std::uint8_t* const to = keyed.rgba.data();
-    const std::size_t size = picture.rgba.size() / kPixelSize * kPixelSize;
+    const Pixel keyColour = Load(key) & colour;
+    const std::size_t size = static_cast<std::size_t>(width) * kPixelSize;
     for (std::size_t i = 0; i < size; i += kPixelSize) {
         const Pixel pixel = Load(from + i) & colour;
-        Store(to + i, pixel == key ? 0 : pixel | opaque);
+        Store(to + i, pixel == keyColour ? 0 : pixel | opaque);
     }
 }
 

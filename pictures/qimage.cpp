@@ -58,6 +58,40 @@ void ExpandIndexed(const QImage& image, std::uint8_t* to) {
     }
 }
 
+// Makes `image` a premultiplied image of the picture's size, keeping its
+// memory where it has the size and the form and is not shared; a null image,
+// and false, for a null picture.
+bool Fit(QImage& image, const Picture& picture) {
+    if (picture.isNull()) {
+        image = QImage();
+        return false;
+    }
+    if (image.width() != picture.width || image.height() != picture.height ||
+        image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    }
+    return true;
+}
+
+// One row of RGBA pixels as premultiplied ARGB. Opaque and cleared pixels,
+// all the program's pictures hold, need no arithmetic: one pass for them,
+// over the row at once; a second one for partly opaque pixels, if any.
+void PremultiplyRow(const std::uint8_t* from, QRgb* to, int width) {
+    unsigned partly = 0;
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = from + 4 * x;
+        const QRgb colour = qRgba(p[0], p[1], p[2], p[3]);
+        to[x] = p[3] == 0 ? 0 : colour;
+        partly |= unsigned(p[3] != 0) & unsigned(p[3] != 255);
+    }
+    for (int x = 0; partly && x < width; ++x) {
+        const std::uint8_t* p = from + 4 * x;
+        if (p[3] != 0 && p[3] != 255) {
+            to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+        }
+    }
+}
+
 }  // namespace
 
 Picture FromQImage(const QImage& image) {
@@ -100,35 +134,13 @@ QImage ToQImage(const Picture& picture) {
 }
 
 void ToQImage(const Picture& picture, QImage& image) {
-    if (picture.isNull()) {
-        image = QImage();
+    if (!Fit(image, picture)) {
         return;
     }
-    if (image.width() != picture.width || image.height() != picture.height ||
-        image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-    }
-    const int width = picture.width;
-    const int height = picture.height;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = picture.rgba.data() + static_cast<std::size_t>(y) * width * 4;
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        // Opaque and cleared pixels, all the program's pictures hold, need no
-        // arithmetic: one pass for them, over the row at once; a second one
-        // for the row's partly opaque pixels, if it has any.
-        unsigned partly = 0;
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = from + 4 * x;
-            const QRgb colour = qRgba(p[0], p[1], p[2], p[3]);
-            to[x] = p[3] == 0 ? 0 : colour;
-            partly |= unsigned(p[3] != 0) & unsigned(p[3] != 255);
-        }
-        for (int x = 0; partly && x < width; ++x) {
-            const std::uint8_t* p = from + 4 * x;
-            if (p[3] != 0 && p[3] != 255) {
-                to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
-            }
-        }
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y) {
+        PremultiplyRow(picture.rgba.data() + row * static_cast<std::size_t>(y),
+                       reinterpret_cast<QRgb*>(image.scanLine(y)), picture.width);
     }
 }
 
@@ -161,8 +173,19 @@ void KeyedPicture::Changed() {
 
 const QImage& KeyedPicture::Keyed() const {
     if (!keyedValid_) {
-        KeyOut(picture_, keyedPixels_);
-        ToQImage(keyedPixels_, keyed_);
+        // Keyed row by row straight into the image drawn, with no second
+        // picture of the whole size.
+        if (Fit(keyed_, picture_)) {
+            const std::uint8_t* key = KeyColour(picture_);
+            const std::size_t row = static_cast<std::size_t>(picture_.width) * 4;
+            std::vector<std::uint8_t> keyedRow(row);
+            for (int y = 0; y < picture_.height; ++y) {
+                KeyOutRow(picture_.rgba.data() + row * static_cast<std::size_t>(y), keyedRow.data(),
+                          picture_.width, key);
+                PremultiplyRow(keyedRow.data(), reinterpret_cast<QRgb*>(keyed_.scanLine(y)),
+                               picture_.width);
+            }
+        }
         keyedValid_ = true;
     }
     return keyed_;
