@@ -6,6 +6,10 @@ set(KENMEI_GOOGLETEST_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources (
 if(EXISTS ${KENMEI_GOOGLETEST_DIR}/CMakeLists.txt AND NOT TARGET gtest_main)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    if(EMSCRIPTEN)
+        # The browser's programs have no threads (they would need SharedArrayBuffer).
+        set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    endif()
     add_subdirectory(${KENMEI_GOOGLETEST_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 

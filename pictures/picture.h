@@ -52,8 +52,11 @@ void TintMap(Picture& map);
 // pixels (0, 0, 0, 0), every other pixel its colour with alpha 255. The
 // input's alpha is ignored; the key compares red, green and blue exactly.
 Picture KeyOut(const Picture& picture);
-// The same into `keyed`, whose memory is reused where it has room: a picture
-// keyed anew at each change allocates nothing.
-void KeyOut(const Picture& picture, Picture& keyed);
+
+// KeyOut a row at a time, for a front end that keys a picture straight into a
+// form of its own: the colour left out (the picture's bottom-left pixel, null
+// for a null picture), and one row of `width` pixels keyed from `from` into `to`.
+const std::uint8_t* KeyColour(const Picture& picture);
+void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key);
 
 }  // namespace kenmei::pictures

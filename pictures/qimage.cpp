@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "assets/assets.h"
@@ -18,6 +19,79 @@ Picture DecodePicture(const char* path, int width, int height) {
     return FromQImage(image);
 }
 
+// Writes the pixels of an indexed image of `kBits` bits per pixel (1 or 8) as
+// RGBA, row after row; an index past the colour table gives a cleared pixel.
+// Each byte of a row becomes its pixels at once, from a table of what every
+// byte value becomes.
+template <int kBits, bool kLowBitFirst = false>
+void ExpandIndexed(const QImage& image, std::uint8_t* to) {
+    constexpr int kPerByte = 8 / kBits;
+    std::uint8_t palette[256][4] = {};
+    const QList<QRgb> table = image.colorTable();
+    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+        const QRgb colour = table[i];
+        const std::uint8_t rgba[4] = {
+            static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
+            static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qAlpha(colour))};
+        std::memcpy(palette[i], rgba, 4);
+    }
+    std::uint8_t runs[256][kPerByte][4];
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int k = 0; k < kPerByte; ++k) {
+            const int index = kBits == 8     ? byte
+                              : kLowBitFirst ? (byte >> k) & 1
+                                             : (byte >> (7 - k)) & 1;
+            std::memcpy(runs[byte][k], palette[index], 4);
+        }
+    }
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = image.constScanLine(y);
+        int x = 0;
+        for (; x + kPerByte <= width; x += kPerByte, to += sizeof runs[0]) {
+            std::memcpy(to, runs[line[x / kPerByte]], sizeof runs[0]);
+        }
+        for (; x < width; ++x, to += 4) {
+            std::memcpy(to, runs[line[x / kPerByte]][x % kPerByte], 4);
+        }
+    }
+}
+
+// Makes `image` a premultiplied image of the picture's size, keeping its
+// memory where it has the size and the form and is not shared; a null image,
+// and false, for a null picture.
+bool Fit(QImage& image, const Picture& picture) {
+    if (picture.isNull()) {
+        image = QImage();
+        return false;
+    }
+    if (image.width() != picture.width || image.height() != picture.height ||
+        image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    }
+    return true;
+}
+
+// One row of RGBA pixels as premultiplied ARGB. Opaque and cleared pixels,
+// all the program's pictures hold, need no arithmetic: one pass for them,
+// over the row at once; a second one for partly opaque pixels, if any.
+void PremultiplyRow(const std::uint8_t* from, QRgb* to, int width) {
+    unsigned partly = 0;
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = from + 4 * x;
+        const QRgb colour = qRgba(p[0], p[1], p[2], p[3]);
+        to[x] = p[3] == 0 ? 0 : colour;
+        partly |= unsigned(p[3] != 0) & unsigned(p[3] != 255);
+    }
+    for (int x = 0; partly && x < width; ++x) {
+        const std::uint8_t* p = from + 4 * x;
+        if (p[3] != 0 && p[3] != 255) {
+            to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+        }
+    }
+}
+
 }  // namespace
 
 Picture FromQImage(const QImage& image) {
@@ -29,32 +103,26 @@ Picture FromQImage(const QImage& image) {
     picture.height = image.height();
     const auto row = static_cast<std::size_t>(picture.width) * 4;
     picture.rgba.resize(row * static_cast<std::size_t>(picture.height));
-    const QImage::Format format = image.format();
-    const bool indexed = format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
-                         format == QImage::Format_Indexed8;
-    const QList<QRgb> table = indexed ? image.colorTable() : QList<QRgb>();
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint8_t* to = picture.rgba.data() + row * static_cast<std::size_t>(y);
-        if (!indexed) {
+    // The forms the built-in pictures decode to are read directly.
+    switch (image.format()) {
+        case QImage::Format_Mono:
+            ExpandIndexed<1>(image, picture.rgba.data());
+            break;
+        case QImage::Format_MonoLSB:
+            ExpandIndexed<1, true>(image, picture.rgba.data());
+            break;
+        case QImage::Format_Indexed8:
+            ExpandIndexed<8>(image, picture.rgba.data());
+            break;
+        default:
             // Row by row, so that no second picture of the whole size is made
             // and freed again.
-            const QImage line =
-                image.copy(0, y, picture.width, 1).convertToFormat(QImage::Format_RGBA8888);
-            std::memcpy(to, line.constScanLine(0), row);
-            continue;
-        }
-        // The form the built-in pictures decode to, read directly.
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < picture.width; ++x, to += 4) {
-            const int index = format == QImage::Format_Mono ? (line[x >> 3] >> (7 - (x & 7))) & 1
-                              : format == QImage::Format_MonoLSB ? (line[x >> 3] >> (x & 7)) & 1
-                                                                 : line[x];
-            const QRgb colour = index < table.size() ? table[index] : 0;
-            to[0] = static_cast<std::uint8_t>(qRed(colour));
-            to[1] = static_cast<std::uint8_t>(qGreen(colour));
-            to[2] = static_cast<std::uint8_t>(qBlue(colour));
-            to[3] = static_cast<std::uint8_t>(qAlpha(colour));
-        }
+            for (int y = 0; y < picture.height; ++y) {
+                const QImage line =
+                    image.copy(0, y, picture.width, 1).convertToFormat(QImage::Format_RGBA8888);
+                std::memcpy(picture.rgba.data() + row * static_cast<std::size_t>(y),
+                            line.constScanLine(0), row);
+            }
     }
     return picture;
 }
@@ -66,22 +134,13 @@ QImage ToQImage(const Picture& picture) {
 }
 
 void ToQImage(const Picture& picture, QImage& image) {
-    if (picture.isNull()) {
-        image = QImage();
+    if (!Fit(image, picture)) {
         return;
     }
-    if (image.width() != picture.width || image.height() != picture.height ||
-        image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-    }
-    const std::uint8_t* from = picture.rgba.data();
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
     for (int y = 0; y < picture.height; ++y) {
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture.width; ++x, from += 4) {
-            const QRgb colour = qRgba(from[0], from[1], from[2], from[3]);
-            // Opaque and cleared pixels, all the program's pictures hold, need no arithmetic.
-            to[x] = from[3] == 255 ? colour : from[3] == 0 ? 0 : qPremultiply(colour);
-        }
+        PremultiplyRow(picture.rgba.data() + row * static_cast<std::size_t>(y),
+                       reinterpret_cast<QRgb*>(image.scanLine(y)), picture.width);
     }
 }
 
@@ -114,8 +173,19 @@ void KeyedPicture::Changed() {
 
 const QImage& KeyedPicture::Keyed() const {
     if (!keyedValid_) {
-        KeyOut(picture_, keyedPixels_);
-        ToQImage(keyedPixels_, keyed_);
+        // Keyed row by row straight into the image drawn, with no second
+        // picture of the whole size.
+        if (Fit(keyed_, picture_)) {
+            const std::uint8_t* key = KeyColour(picture_);
+            const std::size_t row = static_cast<std::size_t>(picture_.width) * 4;
+            std::vector<std::uint8_t> keyedRow(row);
+            for (int y = 0; y < picture_.height; ++y) {
+                KeyOutRow(picture_.rgba.data() + row * static_cast<std::size_t>(y), keyedRow.data(),
+                          picture_.width, key);
+                PremultiplyRow(keyedRow.data(), reinterpret_cast<QRgb*>(keyed_.scanLine(y)),
+                               picture_.width);
+            }
+        }
         keyedValid_ = true;
     }
     return keyed_;

@@ -17,7 +17,7 @@ Picture FromQImage(const QImage& image);
 // The picture premultiplied (QImage::Format_ARGB32_Premultiplied), ready to be
 // drawn fast; a null image for a null picture.
 QImage ToQImage(const Picture& picture);
-// The same into `image`, whose memory is reused where it has the size and the
+// The same into `image`, whose memory is kept where it has the size and the
 // form and is not shared.
 void ToQImage(const Picture& picture, QImage& image);
 
@@ -57,8 +57,7 @@ class KeyedPicture {
 
   private:
     Picture picture_;
-    mutable Picture keyedPixels_;  // kept for the next change, which reuses its memory
-    mutable QImage keyed_;
+    mutable QImage keyed_;  // its memory reused by each change
     mutable bool keyedValid_ = false;
 };
 

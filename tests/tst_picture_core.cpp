@@ -121,6 +121,15 @@ struct TileCase {
     Rect rect;
 };
 
+// Each table's cases are printed by their names.
+template <typename Case>
+void PrintCase(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+void PrintTo(const TileCase& c, std::ostream* out) {
+    PrintCase(c, out);
+}
+
 class TileRectTest : public testing::TestWithParam<TileCase> {};
 
 TEST_P(TileRectTest, TileOfTheCode) {
@@ -150,26 +159,30 @@ TEST(TileRect, EveryCodeLiesInsideTheAtlas) {
 struct ViewCase {
     const char* name;
     int code;
-    int alpha;  // of every atlas pixel
+    int alpha;      // of every atlas pixel
+    int left, top;  // of the tile
 };
+
+void PrintTo(const ViewCase& c, std::ostream* out) {
+    PrintCase(c, out);
+}
 
 class EnlargeTileTest : public testing::TestWithParam<ViewCase> {};
 
 TEST_P(EnlargeTileTest, CopiesTheTileDoubled) {
-    const Picture atlas = CoordinateAtlas(GetParam().alpha);
-    const Rect tile = TileRect(GetParam().code);
+    const ViewCase& c = GetParam();
+    const Picture atlas = CoordinateAtlas(c.alpha);
     Picture view;
-    EnlargeTile(atlas, GetParam().code, view);
-    EXPECT_EQ(FirstDifference(view, ExpectedView(atlas, tile.x, tile.y)), "");
+    EnlargeTile(atlas, c.code, view);
+    EXPECT_EQ(FirstDifference(view, ExpectedView(atlas, c.left, c.top)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, EnlargeTileTest,
-                         testing::Values(ViewCase{"Code01", 1, 255}, ViewCase{"Code08", 8, 255},
-                                         ViewCase{"Code47", 47, 255},
-                                         ViewCase{"Code47FourthByte0IsNotOpacity", 47, 0}),
-                         [](const testing::TestParamInfo<ViewCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EnlargeTileTest,
+    testing::Values(ViewCase{"Code01", 1, 255, 100, 0}, ViewCase{"Code08", 8, 255, 0, 100},
+                    ViewCase{"Code47", 47, 255, 700, 500},
+                    ViewCase{"Code47FourthByte0IsNotOpacity", 47, 0, 700, 500}),
+    [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
 TEST(EnlargeTile, ReusesTheView) {
     const Picture atlas = CoordinateAtlas(255);
@@ -249,6 +262,10 @@ struct KeyCase {
     Picture picture;
     Picture keyed;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    PrintCase(c, out);
+}
 
 class KeyOutTest : public testing::TestWithParam<KeyCase> {};
 

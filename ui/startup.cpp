@@ -36,16 +36,22 @@ namespace {
 // Where closing the window does not end the program (the browser), a closed
 // window gives way to a new one, as the program starts: no game, the fields
 // as the layout has them, and the draw seeded anew. Windows that go once the
-// message loop has ended are not replaced.
-void OpenWindowAnew(const pictures::Picture& atlas, const pictures::Picture& map,
+// message loop has ended are not replaced. The pictures as loaded are kept
+// once, for every window to take its own copy.
+struct LoadedPictures {
+    pictures::Picture atlas;
+    pictures::Picture map;
+};
+
+void OpenWindowAnew(const std::shared_ptr<const LoadedPictures>& loaded,
                     const std::function<void(TFormMain&)>& beforeShow,
                     const std::shared_ptr<bool>& running) {
-    auto* form = new TFormMain(atlas, map);
+    auto* form = new TFormMain(loaded->atlas, loaded->map);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(form, &QObject::destroyed, qApp, [atlas, map, beforeShow, running] {
-        QTimer::singleShot(0, qApp, [atlas, map, beforeShow, running] {
+    QObject::connect(form, &QObject::destroyed, qApp, [loaded, beforeShow, running] {
+        QTimer::singleShot(0, qApp, [loaded, beforeShow, running] {
             if (*running) {
-                RunHandler([&] { OpenWindowAnew(atlas, map, beforeShow, running); });
+                RunHandler([&] { OpenWindowAnew(loaded, beforeShow, running); });
             }
         });
     });
@@ -78,7 +84,9 @@ int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
         if (!Platform().quitEndsProgram) {
             QApplication::setQuitOnLastWindowClosed(false);
             const auto running = std::make_shared<bool>(true);
-            OpenWindowAnew(atlas, map, beforeShow, running);
+            OpenWindowAnew(std::make_shared<const LoadedPictures>(
+                               LoadedPictures{std::move(atlas), std::move(map)}),
+                           beforeShow, running);
             QApplication::exec();
             *running = false;
             code = 0;
