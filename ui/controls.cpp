@@ -59,13 +59,22 @@ QString TLabel::AccessibleText(const QString& caption) {
 
 void TLabel::SetColor(const QColor& color) {
     color_ = color;
-    drawnValid_ = false;
-    update();
+    LookChanged();
 }
 
 void TLabel::SetTextColor(const QColor& color) {
     textColor_ = color;
+    LookChanged();
+}
+
+void TLabel::KeepDrawnCaptions(const QStringList& captions) {
+    keptCaptions_ = captions;
+    kept_.clear();
+}
+
+void TLabel::LookChanged() {
     drawnValid_ = false;
+    kept_.clear();
     update();
 }
 
@@ -74,17 +83,21 @@ int TLabel::LineHeight() const {
 }
 
 int TLabel::BlockTop() const {
-    const int block = static_cast<int>(lines_.size()) * LineHeight();
+    return BlockTop(lines_.size());
+}
+
+int TLabel::BlockTop(qsizetype lineCount) const {
+    const int block = static_cast<int>(lineCount) * LineHeight();
     return (height() - block) / 2;  // C++ division truncates toward zero
 }
 
-void TLabel::Draw(QPainter& painter, const QRect& exposed) const {
+void TLabel::Draw(QPainter& painter, const QRect& exposed, const QStringList& lines) const {
     painter.fillRect(rect(), color_);
     painter.setPen(textColor_);
     painter.setFont(font());
     const int lineHeight = LineHeight();
-    int top = BlockTop();
-    for (const QString& line : lines_) {
+    int top = BlockTop(lines.size());
+    for (const QString& line : lines) {
         const QRect box(0, top, width(), lineHeight);
         if (!line.isEmpty() && box.intersects(exposed)) {
             painter.drawText(box,
@@ -103,29 +116,42 @@ void TLabel::paintEvent(QPaintEvent* event) {
     if (ratio != std::floor(ratio)) {
         // At a fractional scale the label may stand between device pixels,
         // which changes how its text falls on them: drawn in place each time.
-        Draw(painter, event->rect());
+        Draw(painter, event->rect(), lines_);
         return;
     }
     // The label as drawn is kept, so that a repaint of part of it (the
     // silhouette view passing over it) copies pixels instead of laying out
     // and drawing its text again.
     const QSize pixels = size() * ratio;
-    if (!drawnValid_ || drawn_.size() != pixels || drawn_.devicePixelRatio() != ratio) {
-        if (drawn_.size() != pixels) {
-            drawn_ = QImage(pixels, QImage::Format_RGB32);
+    auto fits = [&](const QImage& image) {
+        return image.size() == pixels && image.devicePixelRatio() == ratio;
+    };
+    if (!drawnValid_ || !fits(drawn_)) {
+        if (keptCaptions_.contains(caption_) && (kept_.isEmpty() || !fits(*kept_.cbegin()))) {
+            kept_.clear();
+            for (const QString& caption : keptCaptions_) {
+                kept_.insert(caption, Drawn(pixels, ratio, SplitLines(caption)));
+            }
         }
-        drawn_.setDevicePixelRatio(ratio);
-        QPainter into(&drawn_);
-        Draw(into, rect());
+        const auto kept = kept_.constFind(caption_);
+        drawn_ = kept != kept_.cend() ? *kept : Drawn(pixels, ratio, lines_);
         drawnValid_ = true;
     }
     painter.drawImage(QPoint(0, 0), drawn_);
 }
 
+QImage TLabel::Drawn(QSize pixels, qreal ratio, const QStringList& lines) const {
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter into(&image);
+    Draw(into, rect(), lines);
+    return image;
+}
+
 void TLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        drawnValid_ = false;
+        LookChanged();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QRadioButton>
@@ -37,6 +38,14 @@ class TLabel : public QWidget {
     int LineHeight() const;
     int BlockTop() const;
 
+    // For a label that shows one of a known set of captions and changes
+    // between them often (the seconds field): the next time one of them is
+    // painted, all of them are drawn and kept, and from then on showing one
+    // copies its pixels instead of laying out and blending its text. All are
+    // drawn together, so the memory they take is set once; they are drawn
+    // anew after a change of look (colours, font, size).
+    void KeepDrawnCaptions(const QStringList& captions);
+
     static QStringList SplitLines(const QString& caption);
     // A caption as assistive technology reads it: its lines joined by line feeds.
     static QString AccessibleText(const QString& caption);
@@ -46,8 +55,13 @@ class TLabel : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // Fills the label and draws the lines that meet `exposed`.
-    void Draw(QPainter& painter, const QRect& exposed) const;
+    // Fills the label and draws those of `lines` that meet `exposed`.
+    void Draw(QPainter& painter, const QRect& exposed, const QStringList& lines) const;
+    // The whole label with `lines`, at `pixels` and scale `ratio`.
+    QImage Drawn(QSize pixels, qreal ratio, const QStringList& lines) const;
+    int BlockTop(qsizetype lineCount) const;
+    // What the label has drawn no longer shows its look.
+    void LookChanged();
 
     QString caption_;
     QStringList lines_;
@@ -55,6 +69,8 @@ class TLabel : public QWidget {
     QColor textColor_;
     QImage drawn_;  // the whole label as last drawn
     bool drawnValid_ = false;
+    QStringList keptCaptions_;
+    QHash<QString, QImage> kept_;  // keptCaptions_ as drawn in the present look, or empty
 };
 
 // A picture control. Unscaled pictures are drawn from the control's top-left
