@@ -201,8 +201,33 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (stretch_ && keyed.size() != size()) {
         painter.drawImage(rect(), keyed);
     } else {
-        painter.drawImage(QPoint(0, 0), keyed);
+        // Only the part that the key leaves: the rest would blend nothing.
+        const QRect ink = InkRect(keyed);
+        painter.drawImage(ink.topLeft(), keyed, ink);
     }
+}
+
+QRect TImage::InkRect(const QImage& keyed) {
+    if (keyed.cacheKey() != inkFrom_) {
+        int left = keyed.width();
+        int right = -1;
+        int top = keyed.height();
+        int bottom = -1;
+        for (int y = 0; y < keyed.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+            for (int x = 0; x < keyed.width(); ++x) {
+                if (qAlpha(line[x]) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+            }
+        }
+        ink_ = QRect(QPoint(left, top), QPoint(right, bottom));
+        inkFrom_ = keyed.cacheKey();
+    }
+    return ink_;
 }
 
 // ---- TPanel ----

@@ -98,8 +98,13 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The smallest rectangle that holds every pixel of `keyed` the key leaves.
+    QRect InkRect(const QImage& keyed);
+
     KeyedPicture picture_;
     bool stretch_;
+    QRect ink_;
+    qint64 inkFrom_ = 0;  // cache key of the picture ink_ was found in
     QColor ground_;
     QImage drawn_;          // with a ground: the control as drawn
     qint64 drawnFrom_ = 0;  // cache key of the picture drawn_ was made from
