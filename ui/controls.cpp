@@ -127,7 +127,7 @@ void TLabel::paintEvent(QPaintEvent* event) {
         return image.size() == pixels && image.devicePixelRatio() == ratio;
     };
     if (!drawnValid_ || !fits(drawn_)) {
-        if (keptCaptions_.contains(caption_) && (kept_.isEmpty() || !fits(*kept_.cbegin()))) {
+        if ((kept_.isEmpty() || !fits(*kept_.cbegin())) && keptCaptions_.contains(caption_)) {
             kept_.clear();
             for (const QString& caption : keptCaptions_) {
                 kept_.insert(caption, Drawn(pixels, ratio, SplitLines(caption)));
