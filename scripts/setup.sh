@@ -48,6 +48,8 @@ test=(
     dbus at-spi2-core python3-pyatspi libglib2.0-bin qt6-base-private-dev
     # The validators of the menu entry, the metadata and the package.
     desktop-file-utils appstream lintian
+    # GoogleTest's sources, for the tests that run without Qt (the pictures).
+    googletest
     "${package[@]}"
 )
 package_check=(
