@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace kenmei {
@@ -69,12 +70,17 @@ void TLabel::SetTextColor(const QColor& color) {
 
 void TLabel::KeepDrawnCaptions(const QStringList& captions) {
     keptCaptions_ = captions;
+    ForgetKept();
+}
+
+void TLabel::ForgetKept() {
     kept_.clear();
+    keptAt_ = QSize();
 }
 
 void TLabel::LookChanged() {
     drawnValid_ = false;
-    kept_.clear();
+    ForgetKept();
     update();
 }
 
@@ -127,14 +133,24 @@ void TLabel::paintEvent(QPaintEvent* event) {
         return image.size() == pixels && image.devicePixelRatio() == ratio;
     };
     if (!drawnValid_ || !fits(drawn_)) {
-        if ((kept_.isEmpty() || !fits(*kept_.cbegin())) && keptCaptions_.contains(caption_)) {
+        if ((keptAt_ != pixels || keptRatio_ != ratio) && keptCaptions_.contains(caption_)) {
             kept_.clear();
             for (const QString& caption : keptCaptions_) {
-                kept_.insert(caption, Drawn(pixels, ratio, SplitLines(caption)));
+                kept_.insert(caption, Ink::Of(Drawn(pixels, ratio, SplitLines(caption)), color_));
             }
+            keptAt_ = pixels;
+            keptRatio_ = ratio;
         }
         const auto kept = kept_.constFind(caption_);
-        drawn_ = kept != kept_.cend() ? *kept : Drawn(pixels, ratio, lines_);
+        if (kept != kept_.cend()) {
+            if (!fits(drawn_)) {
+                drawn_ = QImage(pixels, QImage::Format_RGB32);
+                drawn_.setDevicePixelRatio(ratio);
+            }
+            kept->Onto(drawn_, color_);
+        } else {
+            drawn_ = Drawn(pixels, ratio, lines_);
+        }
         drawnValid_ = true;
     }
     painter.drawImage(QPoint(0, 0), drawn_);
@@ -146,6 +162,39 @@ QImage TLabel::Drawn(QSize pixels, qreal ratio, const QStringList& lines) const 
     QPainter into(&image);
     Draw(into, rect(), lines);
     return image;
+}
+
+TLabel::Ink TLabel::Ink::Of(const QImage& drawn, const QColor& ground) {
+    const QRgb fill = ground.rgb();
+    int left = drawn.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (line[x] != fill) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    Ink ink;
+    if (right >= 0) {
+        ink.at = QPoint(left, top);
+        ink.pixels = drawn.copy(QRect(ink.at, QPoint(right, bottom)));
+    }
+    return ink;
+}
+
+void TLabel::Ink::Onto(QImage& image, const QColor& ground) const {
+    image.fill(ground);
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::memcpy(image.scanLine(at.y() + y) + at.x() * sizeof(QRgb), pixels.constScanLine(y),
+                    static_cast<std::size_t>(pixels.width()) * sizeof(QRgb));
+    }
 }
 
 void TLabel::changeEvent(QEvent* event) {

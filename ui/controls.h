@@ -69,8 +69,21 @@ class TLabel : public QWidget {
     QColor textColor_;
     QImage drawn_;  // the whole label as last drawn
     bool drawnValid_ = false;
+    // What a kept caption draws over the label's ground: the smallest
+    // rectangle that holds every other pixel.
+    struct Ink {
+        QPoint at;
+        QImage pixels;
+        static Ink Of(const QImage& drawn, const QColor& ground);
+        // Makes `image` the label that this was found in.
+        void Onto(QImage& image, const QColor& ground) const;
+    };
+    void ForgetKept();
+
     QStringList keptCaptions_;
-    QHash<QString, QImage> kept_;  // keptCaptions_ as drawn in the present look, or empty
+    QHash<QString, Ink> kept_;  // keptCaptions_ as drawn in the present look, or empty
+    QSize keptAt_;              // the size in pixels and the scale they were drawn at
+    qreal keptRatio_ = 0;
 };
 
 // A picture control. Unscaled pictures are drawn from the control's top-left
