@@ -10,6 +10,32 @@
 
 namespace kenmei {
 
+namespace {
+
+// The smallest rectangle of `image` (32 bits a pixel) that holds every pixel
+// for which `counts` is true; an empty one when there is none.
+template <typename Counts>
+QRect BoundsOf(const QImage& image, Counts counts) {
+    int left = image.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (counts(line[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
 // ---- TLabel ----
 
 TLabel::TLabel(QWidget* parent, const QString& name) : QWidget(parent) {
@@ -166,25 +192,11 @@ QImage TLabel::Drawn(QSize pixels, qreal ratio, const QStringList& lines) const 
 
 TLabel::Ink TLabel::Ink::Of(const QImage& drawn, const QColor& ground) {
     const QRgb fill = ground.rgb();
-    int left = drawn.width();
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (line[x] != fill) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-        }
-    }
+    const QRect box = BoundsOf(drawn, [fill](QRgb pixel) { return pixel != fill; });
     Ink ink;
-    if (right >= 0) {
-        ink.at = QPoint(left, top);
-        ink.pixels = drawn.copy(QRect(ink.at, QPoint(right, bottom)));
+    if (!box.isEmpty()) {
+        ink.at = box.topLeft();
+        ink.pixels = drawn.copy(box);
     }
     return ink;
 }
@@ -252,28 +264,15 @@ void TImage::paintEvent(QPaintEvent* event) {
     } else {
         // Only the part that the key leaves: the rest would blend nothing.
         const QRect ink = InkRect(keyed);
-        painter.drawImage(ink.topLeft(), keyed, ink);
+        if (!ink.isEmpty()) {
+            painter.drawImage(ink.topLeft(), keyed, ink);
+        }
     }
 }
 
 QRect TImage::InkRect(const QImage& keyed) {
     if (keyed.cacheKey() != inkFrom_) {
-        int left = keyed.width();
-        int right = -1;
-        int top = keyed.height();
-        int bottom = -1;
-        for (int y = 0; y < keyed.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
-            for (int x = 0; x < keyed.width(); ++x) {
-                if (qAlpha(line[x]) != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = y;
-                }
-            }
-        }
-        ink_ = QRect(QPoint(left, top), QPoint(right, bottom));
+        ink_ = BoundsOf(keyed, [](QRgb pixel) { return qAlpha(pixel) != 0; });
         inkFrom_ = keyed.cacheKey();
     }
     return ink_;
