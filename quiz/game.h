@@ -67,6 +67,7 @@ class QuizGame {
 
     // The separator that the seconds field puts before the tenths.
     void SetDecimalSeparator(std::string sep) { decimalSep_ = std::move(sep); }
+    const std::string& DecimalSeparator() const { return decimalSep_; }
 
     void StartGame();   // the start button was clicked
     void TickStep();    // one tick of the timer

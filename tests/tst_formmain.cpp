@@ -410,6 +410,41 @@ class TestFormMain : public QObject {
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // From the first question on, the seconds field copies each of its texts
+    // as drawn once: every value of a question, shown down and then up again,
+    // looks as freshly drawn, and so does each after the field's colours change.
+    void secondsFieldEveryValueAsDrawn() {
+        WindowFixture f;
+        f.ClickButton(f.form->ButtonBegin());
+        kenmei::TLabel* limit = f.form->LabelLimit();
+        const std::string separator = f.form->Game().DecimalSeparator();
+        const QFont gothic19 = kenmei::GothicFont(19);
+        // The first value that looks otherwise, or "".
+        auto showAll = [&](const QColor& ground, const QColor& ink, bool down) -> QString {
+            for (int i = 0; i <= kenmei::kTicksPerQuestion; ++i) {
+                const int ticks = down ? kenmei::kTicksPerQuestion - i : i;
+                const QString text = QString::fromStdString(kenmei::FormatLimit(ticks, separator));
+                limit->SetCaption(text);
+                const QImage expected =
+                    LabelAsDrawn(limit->size(), ground, gothic19, ink, {text}, 3, 19);
+                const QString difference = FirstDifference(Shot(limit), expected);
+                if (!difference.isEmpty()) {
+                    return text + QStringLiteral(": ") + difference;
+                }
+            }
+            return {};
+        };
+        const QColor windowText = f.form->palette().color(QPalette::WindowText);
+        QString difference = showAll(kLightGreen, windowText, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        difference = showAll(kLightGreen, windowText, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        limit->SetColor(kYellow);
+        limit->SetTextColor(kRed);
+        difference = showAll(kYellow, kRed, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // The map in the window: unscaled from the control's top-left corner,
     // yellow land, the sea left out over the aqua ground, cut at the
     // control's edges; LabelBack's ground to its right.

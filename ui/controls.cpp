@@ -5,9 +5,46 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace kenmei {
+
+namespace {
+
+// The smallest rectangle of `image` (32 bits a pixel) that holds every pixel
+// for which `counts` is true; an empty one when there is none.
+template <typename Counts>
+QRect BoundsOf(const QImage& image, Counts counts) {
+    const int width = image.width();
+    int left = width;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        // Each row read once at most: up to its first pixel that counts, then
+        // back from its end to its last one.
+        int first = 0;
+        while (first < width && !counts(line[first])) {
+            ++first;
+        }
+        if (first == width) {
+            continue;
+        }
+        int last = width - 1;
+        while (!counts(line[last])) {
+            --last;
+        }
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
 
 // ---- TLabel ----
 
@@ -59,13 +96,27 @@ QString TLabel::AccessibleText(const QString& caption) {
 
 void TLabel::SetColor(const QColor& color) {
     color_ = color;
-    drawnValid_ = false;
-    update();
+    LookChanged();
 }
 
 void TLabel::SetTextColor(const QColor& color) {
     textColor_ = color;
+    LookChanged();
+}
+
+void TLabel::KeepDrawnCaptions(const QStringList& captions) {
+    keptCaptions_ = captions;
+    ForgetKept();
+}
+
+void TLabel::ForgetKept() {
+    kept_.clear();
+    keptAt_ = QSize();
+}
+
+void TLabel::LookChanged() {
     drawnValid_ = false;
+    ForgetKept();
     update();
 }
 
@@ -74,17 +125,21 @@ int TLabel::LineHeight() const {
 }
 
 int TLabel::BlockTop() const {
-    const int block = static_cast<int>(lines_.size()) * LineHeight();
+    return BlockTop(lines_.size());
+}
+
+int TLabel::BlockTop(qsizetype lineCount) const {
+    const int block = static_cast<int>(lineCount) * LineHeight();
     return (height() - block) / 2;  // C++ division truncates toward zero
 }
 
-void TLabel::Draw(QPainter& painter, const QRect& exposed) const {
+void TLabel::Draw(QPainter& painter, const QRect& exposed, const QStringList& lines) const {
     painter.fillRect(rect(), color_);
     painter.setPen(textColor_);
     painter.setFont(font());
     const int lineHeight = LineHeight();
-    int top = BlockTop();
-    for (const QString& line : lines_) {
+    int top = BlockTop(lines.size());
+    for (const QString& line : lines) {
         const QRect box(0, top, width(), lineHeight);
         if (!line.isEmpty() && box.intersects(exposed)) {
             painter.drawText(box,
@@ -103,29 +158,71 @@ void TLabel::paintEvent(QPaintEvent* event) {
     if (ratio != std::floor(ratio)) {
         // At a fractional scale the label may stand between device pixels,
         // which changes how its text falls on them: drawn in place each time.
-        Draw(painter, event->rect());
+        Draw(painter, event->rect(), lines_);
         return;
     }
     // The label as drawn is kept, so that a repaint of part of it (the
     // silhouette view passing over it) copies pixels instead of laying out
     // and drawing its text again.
     const QSize pixels = size() * ratio;
-    if (!drawnValid_ || drawn_.size() != pixels || drawn_.devicePixelRatio() != ratio) {
-        if (drawn_.size() != pixels) {
-            drawn_ = QImage(pixels, QImage::Format_RGB32);
+    auto fits = [&](const QImage& image) {
+        return image.size() == pixels && image.devicePixelRatio() == ratio;
+    };
+    if (!drawnValid_ || !fits(drawn_)) {
+        if ((keptAt_ != pixels || keptRatio_ != ratio) && keptCaptions_.contains(caption_)) {
+            kept_.clear();
+            for (const QString& caption : keptCaptions_) {
+                kept_.insert(caption, Ink::Of(Drawn(pixels, ratio, SplitLines(caption)), color_));
+            }
+            keptAt_ = pixels;
+            keptRatio_ = ratio;
         }
-        drawn_.setDevicePixelRatio(ratio);
-        QPainter into(&drawn_);
-        Draw(into, rect());
+        const auto kept = kept_.constFind(caption_);
+        if (kept != kept_.cend()) {
+            if (!fits(drawn_)) {
+                drawn_ = QImage(pixels, QImage::Format_RGB32);
+                drawn_.setDevicePixelRatio(ratio);
+            }
+            kept->Onto(drawn_, color_);
+        } else {
+            drawn_ = Drawn(pixels, ratio, lines_);
+        }
         drawnValid_ = true;
     }
     painter.drawImage(QPoint(0, 0), drawn_);
 }
 
+QImage TLabel::Drawn(QSize pixels, qreal ratio, const QStringList& lines) const {
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter into(&image);
+    Draw(into, rect(), lines);
+    return image;
+}
+
+TLabel::Ink TLabel::Ink::Of(const QImage& drawn, const QColor& ground) {
+    const QRgb fill = ground.rgb();
+    const QRect box = BoundsOf(drawn, [fill](QRgb pixel) { return pixel != fill; });
+    Ink ink;
+    if (!box.isEmpty()) {
+        ink.at = box.topLeft();
+        ink.pixels = drawn.copy(box);
+    }
+    return ink;
+}
+
+void TLabel::Ink::Onto(QImage& image, const QColor& ground) const {
+    image.fill(ground);
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::memcpy(image.scanLine(at.y() + y) + at.x() * sizeof(QRgb), pixels.constScanLine(y),
+                    static_cast<std::size_t>(pixels.width()) * sizeof(QRgb));
+    }
+}
+
 void TLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        drawnValid_ = false;
+        LookChanged();
     }
 }
 
@@ -175,8 +272,20 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (stretch_ && keyed.size() != size()) {
         painter.drawImage(rect(), keyed);
     } else {
-        painter.drawImage(QPoint(0, 0), keyed);
+        // Only the part that the key leaves: the rest would blend nothing.
+        const QRect ink = InkRect(keyed);
+        if (!ink.isEmpty()) {
+            painter.drawImage(ink.topLeft(), keyed, ink);
+        }
     }
+}
+
+QRect TImage::InkRect(const QImage& keyed) {
+    if (keyed.cacheKey() != inkFrom_) {
+        ink_ = BoundsOf(keyed, [](QRgb pixel) { return qAlpha(pixel) != 0; });
+        inkFrom_ = keyed.cacheKey();
+    }
+    return ink_;
 }
 
 // ---- TPanel ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QRadioButton>
@@ -37,6 +38,14 @@ class TLabel : public QWidget {
     int LineHeight() const;
     int BlockTop() const;
 
+    // For a label that shows one of a known set of captions and changes
+    // between them often (the seconds field): the next time one of them is
+    // painted, all of them are drawn and kept, and from then on showing one
+    // copies its pixels instead of laying out and blending its text. All are
+    // drawn together, so the memory they take is set once; they are drawn
+    // anew after a change of look (colours, font, size).
+    void KeepDrawnCaptions(const QStringList& captions);
+
     static QStringList SplitLines(const QString& caption);
     // A caption as assistive technology reads it: its lines joined by line feeds.
     static QString AccessibleText(const QString& caption);
@@ -46,8 +55,13 @@ class TLabel : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // Fills the label and draws the lines that meet `exposed`.
-    void Draw(QPainter& painter, const QRect& exposed) const;
+    // Fills the label and draws those of `lines` that meet `exposed`.
+    void Draw(QPainter& painter, const QRect& exposed, const QStringList& lines) const;
+    // The whole label with `lines`, at `pixels` and scale `ratio`.
+    QImage Drawn(QSize pixels, qreal ratio, const QStringList& lines) const;
+    int BlockTop(qsizetype lineCount) const;
+    // What the label has drawn no longer shows its look.
+    void LookChanged();
 
     QString caption_;
     QStringList lines_;
@@ -55,6 +69,21 @@ class TLabel : public QWidget {
     QColor textColor_;
     QImage drawn_;  // the whole label as last drawn
     bool drawnValid_ = false;
+    // What a kept caption draws over the label's ground: the smallest
+    // rectangle that holds every other pixel.
+    struct Ink {
+        QPoint at;
+        QImage pixels;
+        static Ink Of(const QImage& drawn, const QColor& ground);
+        // Makes `image` the label that this was found in.
+        void Onto(QImage& image, const QColor& ground) const;
+    };
+    void ForgetKept();
+
+    QStringList keptCaptions_;
+    QHash<QString, Ink> kept_;  // keptCaptions_ as drawn in the present look, or empty
+    QSize keptAt_;              // the size in pixels and the scale they were drawn at
+    qreal keptRatio_ = 0;
 };
 
 // A picture control. Unscaled pictures are drawn from the control's top-left
@@ -82,8 +111,13 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The smallest rectangle that holds every pixel of `keyed` the key leaves.
+    QRect InkRect(const QImage& keyed);
+
     pictures::KeyedPicture picture_;
     bool stretch_;
+    QRect ink_;
+    qint64 inkFrom_ = 0;  // cache key of the picture ink_ was found in
     QColor ground_;
     QImage drawn_;          // with a ground: the control as drawn
     qint64 drawnFrom_ = 0;  // cache key of the keyed picture drawn_ was made from

@@ -372,6 +372,16 @@ void TFormMain::SetTenCaption(const std::string& text) {
 
 void TFormMain::SetLimitCaption(const std::string& text) {
     Hook("SetLimitCaption");
+    if (!limitTextsKept_) {
+        // Each tick rewrites the seconds: from the first question on, every
+        // text they can show is drawn once.
+        QStringList texts;
+        for (int ticks = 0; ticks <= kTicksPerQuestion; ++ticks) {
+            texts << QString::fromStdString(FormatLimit(ticks, game_.DecimalSeparator()));
+        }
+        labelLimit_->KeepDrawnCaptions(texts);
+        limitTextsKept_ = true;
+    }
     labelLimit_->SetCaption(QString::fromStdString(text));
     if (IsSpokenSecond(game_.LimitTicks())) {
         announcer_->Announce(SpokenStatus(labelLimit_->Caption()));

@@ -121,6 +121,7 @@ class TFormMain : public QScrollArea, private GameWindow {
 
     QuizGame game_;
     bool aligning_ = false;
+    bool limitTextsKept_ = false;  // the seconds field keeps its texts as drawn
     bool atBottom_ = true;
     FocusRules* focus_ = nullptr;
     TAnnouncer* announcer_ = nullptr;
