@@ -11,6 +11,11 @@ if(EXISTS ${KENMEI_GOOGLETEST_DIR}/CMakeLists.txt AND NOT TARGET gtest_main)
         set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     endif()
     add_subdirectory(${KENMEI_GOOGLETEST_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Not our code: its warnings (GCC's -Wrestrict at -O3 in gtest-all.cc) are
+    # not made errors here.
+    foreach(target gtest gtest_main)
+        target_compile_options(${target} PRIVATE -Wno-error)
+    endforeach()
 endif()
 
 # kenmei_add_gtest(name SOURCES ... LIBS ...): a test program of its own, run by ctest.
