@@ -26,6 +26,9 @@ MIME_TYPES = {
     ".svg": "image/svg+xml",
     ".png": "image/png",
     ".otf": "font/otf",
+    ".woff2": "font/woff2",
+    ".css": "text/css",
+    ".webmanifest": "application/manifest+json",
     ".txt": "text/plain; charset=utf-8",
 }
 

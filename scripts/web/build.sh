@@ -3,6 +3,7 @@
 # once (scripts/web/build-qt.sh, cached outside the tree), then into BUILD_DIR:
 #   index.html, kenmei.js, kenmei.wasm               the page (its own loader) and the program
 #   icon.svg, icon-32.png, KenmeiGothic.otf          its icon and the page's face
+#   manifest.webmanifest, sw.js, icon-192/512.png    installing it, and playing offline
 #   *.br, *.gz                                        precompressed copies
 #   LICENSE.txt, NOTICE.txt, ...                      the licences of what it holds
 #   probe.html, kenmei_probe.*, tst_*.*, kenmei_floor.*   for the browser tests and benchmark
@@ -48,8 +49,9 @@ cp "$top/NOTICE" "$site/NOTICE.txt"
 cp "$top/assets/fonts/OFL.txt" "$site/OFL-fonts.txt"
 cp "$top/assets/source/LICENSE.md" "$site/CC-BY-4.0-map-data.txt"
 python3 "$top/scripts/windows/qt_notices.py" "$qt/share/kenmei-qt-legal" "$site" --web >/dev/null
+python3 "$top/scripts/web/offline.py" "$site"
 # Precompressed copies of what compresses, for servers that send them as they are.
-for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.svg "$site"/*.otf; do
+for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.svg "$site"/*.otf "$site"/*.webmanifest; do
     brotli -f -k -q 11 -o "$f.br" "$f"
     gzip -f -k -n -9 "$f"
 done
