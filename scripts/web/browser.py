@@ -52,6 +52,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.send_header("Content-Encoding", encoding)
                 self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
                 self.send_header("Cache-Control", "no-cache")
+                # Caches (the browser's, a service worker's) keep one copy per encoding.
+                self.send_header("Vary", "Accept-Encoding")
                 self.end_headers()
                 return body
         return super().send_head()
