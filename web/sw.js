@@ -22,10 +22,17 @@ async function fetchChecked(path) {
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
     const paths = Object.keys(FILES);
-    const responses = await Promise.all(paths.map(fetchChecked));
-    await Promise.all(paths.map((path, i) => cache.put(path, responses[i])));
+    try {
+      const responses = await Promise.all(paths.map(fetchChecked));
+      const cache = await caches.open(CACHE);
+      await Promise.all(paths.map((path, i) => cache.put(path, responses[i])));
+    } catch (error) {
+      // A file missing or not of this build (a site half copied): this
+      // worker is not installed, and the one before it, if any, stays.
+      await caches.delete(CACHE);
+      throw error;
+    }
     await self.skipWaiting();
   })());
 });

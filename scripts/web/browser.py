@@ -231,6 +231,27 @@ class Browser:
     def navigate(self, url):
         self.call("Page.navigate", url=url)
 
+    def reload(self):
+        self.call("Page.reload")
+
+    def resize(self, width, height, scale=1, mobile=False, touch=False):
+        """The page's viewport in CSS pixels at that device pixel ratio; a
+        mobile one (a phone's or a tablet's) reads the page's viewport meta
+        and turns as its longer side says; with touch, the page is told of a
+        touch screen and taps come as touch events (tap)."""
+        orientation = {"type": "portraitPrimary" if height >= width else "landscapePrimary",
+                       "angle": 0 if height >= width else 90}
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile, screenOrientation=orientation)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+
+    def tap(self, x, y):
+        """A finger's tap at CSS pixels (x, y) of the viewport."""
+        self.call("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1}])
+        time.sleep(0.05)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
                            awaitPromise=True)

@@ -193,7 +193,10 @@ class Firefox:
 
     # ---- What a player does and sees ----
 
-    def resize(self, width, height, scale=1):
+    def resize(self, width, height, scale=1, mobile=False, touch=False):
+        """The page's viewport in CSS pixels at that device pixel ratio
+        (Firefox has no phone emulation here: mobile and touch change nothing;
+        tap sends touch input all the same)."""
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=scale)
 
