@@ -10,8 +10,9 @@
 #                  the mingw compiler, Wine, NSIS, and a deb-src entry so that
 #                  apt-get source can fetch Debian's qt6-base to build Qt from
 #   web            building the program for the browser and playing it in
-#                  Chromium (make web, make web-test): emscripten, brotli,
-#                  Chromium and a DevTools client, and the same deb-src entry;
+#                  Chromium and Firefox (make web, make web-test): emscripten,
+#                  brotli, rsvg-convert, Chromium, Firefox ESR and a DevTools
+#                  client, and the same deb-src entry;
 #                  part of the test role where the browser build is made (Qt 6.4)
 # Does nothing when every package is already there; uses sudo when not root.
 #
@@ -106,6 +107,8 @@ add_source_entries() {
 web=(
     emscripten binaryen ninja-build dpkg-dev xz-utils brotli
     chromium python3 python3-websocket python3-pil
+    # The home-screen icons drawn from the SVG icon; the second browser.
+    librsvg2-bin firefox-esr
 )
 
 # The browser build is made with Debian 12's Qt 6.4, whose platform plugin for

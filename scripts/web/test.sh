@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for the browser (scripts/web/build.sh) and tests it in
 # Debian's Chromium, headless: the game played on its page as a player would
-# (tests/web_end_to_end.py), and the quiz's own tests compiled for the browser
-# and run there (tests/web_quiz_tests.py). Ends with one line "web: N passed,
+# (tests/web_end_to_end.py), the quiz's own tests compiled for the browser
+# and run there (tests/web_quiz_tests.py), and the page in Firefox, on phones
+# and tablets, offline and through the accessibility tree (tests/web_platforms.py). Ends with one line "web: N passed,
 # N failed". Where the browser build is not made (a Qt other than 6.4), says so
 # in one line and passes.
 #
@@ -37,5 +38,14 @@ run() {
 }
 run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game
 run "$top/tests/web_end_to_end.py" "$build"
+# The page on phones, tablets, in Firefox, offline, installed and through the
+# accessibility tree; on the stand-in page while the site's page is not yet
+# the one made of the page's own elements.
+if grep -q 'id="RadioGroupKenmei"' "$build/site/index.html"; then
+    run "$top/tests/web_platforms.py" "$build/site"
+else
+    echo "web_platforms: the site's page has no elements of its own yet: run on the stand-in page"
+    run "$top/tests/web_platforms.py" --mock
+fi
 echo "web: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
