@@ -302,9 +302,10 @@ class Browser:
                   clickCount=1)
 
 
-def process_cpu_seconds(root_pid):
+def process_cpu_by_type(root_pid):
     """The CPU time (user + system, seconds) of `root_pid` and every process
-    below it that is alive now."""
+    below it that is alive now, by Chromium's process type ("browser" for
+    the first, then "renderer", "gpu-process", "utility", ...)."""
     ticks = os.sysconf("SC_CLK_TCK")
     children = {}
     stats = {}
@@ -314,14 +315,25 @@ def process_cpu_seconds(root_pid):
         try:
             with open(f"/proc/{entry}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                # Chromium's children write their arguments back as one line.
+                types = [a[7:].decode() for a in f.read().replace(b"\0", b" ").split()
+                         if a.startswith(b"--type=")]
         except OSError:
             continue
         pid, ppid = int(entry), int(fields[1])
         children.setdefault(ppid, []).append(pid)
-        stats[pid] = (int(fields[11]) + int(fields[12])) / ticks
-    total, todo = 0.0, [root_pid]
+        stats[pid] = ((int(fields[11]) + int(fields[12])) / ticks, types[0] if types else "browser")
+    total, todo = {}, [root_pid]
     while todo:
         pid = todo.pop()
-        total += stats.get(pid, 0.0)
+        seconds, kind = stats.get(pid, (0.0, "browser"))
+        total[kind] = total.get(kind, 0.0) + seconds
         todo.extend(children.get(pid, []))
     return total
+
+
+def process_cpu_seconds(root_pid):
+    """The CPU time (user + system, seconds) of `root_pid` and every process
+    below it that is alive now."""
+    return sum(process_cpu_by_type(root_pid).values())

@@ -28,8 +28,11 @@ def digest(path):
 
 
 def kept_files(site):
+    """The files the page plays from: the home-screen icons are the browser's
+    to fetch when it installs the page, not the page's."""
+    left_out = {WORKER} | {f"icon-{size}.png" for size in ICON_SIZES}
     return {name: digest(os.path.join(site, name)) for name in sorted(os.listdir(site))
-            if name.endswith(KEPT) and name != WORKER and os.path.isfile(os.path.join(site, name))}
+            if name.endswith(KEPT) and name not in left_out and os.path.isfile(os.path.join(site, name))}
 
 
 def write_worker(site):
