@@ -297,9 +297,14 @@ def set_offline(b, offline_):
            downloadThroughput=-1, uploadThroughput=-1)
 
 
-def plays_offline(b, base, label):
-    """With the network off, the page loads again from its worker and plays."""
+def plays_offline(b, server, label):
+    """With the network off and the server gone (the worker's own requests
+    are not the page's, which the emulation takes off the network), the page
+    loads again from its worker and plays."""
+    base = f"http://127.0.0.1:{server.server_address[1]}"
     player = Player(b, label)
+    server.shutdown()
+    server.server_close()
     set_offline(b, True)
     try:
         check(b.evaluate("navigator.onLine") is False, f"{label}: the network is off")
@@ -310,14 +315,18 @@ def plays_offline(b, base, label):
         set_offline(b, False)
 
 
-def offline_play(base, shots):
-    with browser.Browser(1000, 720) as b:
-        player = Player(b, "chromium-offline")
-        player.load(base + "/index.html")
-        worker_ready(b)
-        plays_offline(b, base, "chromium-offline")
-        b.pump(0.3)
-        check(not b.errors, "offline: no error on the console: " + "; ".join(b.errors))
+def offline_play(site, shots):
+    server = browser.serve(site)
+    try:
+        with browser.Browser(1000, 720) as b:
+            player = Player(b, "chromium-offline")
+            player.load(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            worker_ready(b)
+            plays_offline(b, server, "chromium-offline")
+            b.pump(0.3)
+            check(not b.errors, "offline: no error on the console: " + "; ".join(b.errors))
+    finally:
+        server.shutdown()
 
 
 def cached_files(b):
@@ -393,11 +402,11 @@ def update(site, shots):
                 player.load(base + "/index.html")
                 marker = b.evaluate("(document.querySelector('meta[name=kenmei-test-build]') || {}).content")
                 check(marker == "2", "the page reloaded is the new build's")
-                plays_offline(b, base, "chromium-update")
+                plays_offline(b, server, "chromium-update")
                 b.pump(0.3)
                 check(not b.errors, "update: no error on the console: " + "; ".join(b.errors))
         finally:
-            server.shutdown()
+            server.shutdown()  # again, where the test ended before going offline
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -433,9 +442,8 @@ def failing_worker(site, shots):
                           f"{player.label}: no worker installed and no cache kept: {registration}")
                     player.game()
                     b.pump(0.3)
-                    # The browser's own report of the worker's failure is no error of the page.
-                    page_errors = [e for e in b.errors
-                                   if not re.search(r"sw\.js|ServiceWorker|fetching the script", e)]
+                    # The browser's own report of the worker's failure is no error of the page's.
+                    page_errors = [e for e in b.errors if not e.startswith("browser error:")]
                     check(not page_errors, f"{player.label}: no error on the page: " + "; ".join(page_errors))
             finally:
                 server.shutdown()
@@ -577,7 +585,7 @@ SECTIONS = {
     "firefox": lambda site, base, shots: firefox_plays(base, shots),
     "touch": lambda site, base, shots: touch(base, shots),
     "screens": lambda site, base, shots: chromium_screens(base, shots),
-    "offline": lambda site, base, shots: offline_play(base, shots),
+    "offline": lambda site, base, shots: offline_play(site, shots),
     "update": lambda site, base, shots: update(site, shots),
     "failing-worker": lambda site, base, shots: failing_worker(site, shots),
     "installable": lambda site, base, shots: installable(base, shots),

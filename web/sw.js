@@ -22,17 +22,12 @@ async function fetchChecked(path) {
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
+    // A file missing or not of this build (a site half copied) fails the
+    // install before any cache is made; the worker before, if any, stays.
     const paths = Object.keys(FILES);
-    try {
-      const responses = await Promise.all(paths.map(fetchChecked));
-      const cache = await caches.open(CACHE);
-      await Promise.all(paths.map((path, i) => cache.put(path, responses[i])));
-    } catch (error) {
-      // A file missing or not of this build (a site half copied): this
-      // worker is not installed, and the one before it, if any, stays.
-      await caches.delete(CACHE);
-      throw error;
-    }
+    const responses = await Promise.all(paths.map(fetchChecked));
+    const cache = await caches.open(CACHE);
+    await Promise.all(paths.map((path, i) => cache.put(path, responses[i])));
     await self.skipWaiting();
   })());
 });
