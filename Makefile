@@ -7,7 +7,6 @@
 #                      (the first time also a Windows Qt, cached in ~/.cache/kenmei: about 60 CPU-minutes, 35 minutes on 2 cores)
 # make windows-test  — the above, then test them under Wine in Xvfb
 # make web           — build the program for the browser into build-web/ (its site in build-web/site/)
-#                      (the first time also Qt for the browser, cached in ~/.cache/kenmei: about 15 CPU-minutes)
 # make web-serve     — the above, then serve the site on http://127.0.0.1:8080/
 # make web-test      — the above, then play it in headless Chromium and run the quiz's tests there
 # make web-bench     — the above build, then measure it in headless Chromium (download, map on screen, CPU, memory)

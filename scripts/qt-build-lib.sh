@@ -1,8 +1,8 @@
-# Sourced by the scripts that build a Qt of their own from Debian's qt6-base
-# source (scripts/windows/build-qt.sh, scripts/web/build-qt.sh): each entry of
+# Sourced by the script that builds a Qt of its own from Debian's qt6-base
+# source (scripts/windows/build-qt.sh): each entry of
 # the cache ~/.cache/kenmei is one Qt, named by its version, its kind and a key
 # over what decides the result, and complete once its .kenmei-key is written.
-# The sourcing script sets `kind` (mingw, wasm) and defines log().
+# The sourcing script sets `kind` (mingw) and defines log().
 
 cache=${KENMEI_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kenmei}
 jobs=${JOBS:-2}

@@ -11,9 +11,9 @@
 #                  apt-get source can fetch Debian's qt6-base to build Qt from
 #   web            building the program for the browser and playing it in
 #                  Chromium and Firefox (make web, make web-test): emscripten,
-#                  brotli, rsvg-convert, Chromium, Firefox ESR and a DevTools
-#                  client, and the same deb-src entry;
-#                  part of the test role where the browser build is made (Qt 6.4)
+#                  brotli, fontTools for the page's faces, rsvg-convert for its
+#                  home-screen icons, Chromium, Firefox ESR and a DevTools
+#                  client; part of the test role
 # Does nothing when every package is already there; uses sudo when not root.
 #
 # Usage: scripts/setup.sh [run|test|package|package-check|windows|web]
@@ -101,31 +101,19 @@ add_source_entries() {
     return 0
 }
 
-# The program for the browser: Qt's host tools come from the run role's Qt, Qt
-# for the browser is built from Debian's own qt6-base source with Debian's
-# emscripten; the page is played in Chromium, driven from Python.
+# The program for the browser, built with Debian's emscripten (no Qt), its
+# faces cut down and compressed with fontTools and brotli; the page is played
+# in Chromium, driven from Python.
 web=(
-    emscripten binaryen ninja-build dpkg-dev xz-utils brotli
+    emscripten binaryen ninja-build brotli python3-fonttools python3-brotli
     chromium python3 python3-websocket python3-pil
     # The home-screen icons drawn from the SVG icon; the second browser.
     librsvg2-bin firefox-esr
 )
 
-# The browser build is made with Debian 12's Qt 6.4, whose platform plugin for
-# the browser builds with Debian 12's emscripten as it is; elsewhere the web
-# tests say that they are skipped, and nothing for them is installed.
-web_supported() {
-    (. /etc/os-release && [ "${VERSION_CODENAME:-}" = bookworm ])
-}
-
 case $role in
 run) packages=("${run[@]}") ;;
-test)
-    packages=("${run[@]}" "${test[@]}")
-    if web_supported; then
-        packages+=("${web[@]}")
-    fi
-    ;;
+test) packages=("${run[@]}" "${test[@]}" "${web[@]}") ;;
 package) packages=("${run[@]}" "${package[@]}") ;;
 package-check) packages=("${run[@]}" "${package[@]}" "${package_check[@]}") ;;
 windows) packages=("${run[@]}" "${windows[@]}") ;;
@@ -143,8 +131,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 update=no
-if { [ "$role" = windows ] || [ "$role" = web ] || { [ "$role" = test ] && web_supported; }; } &&
-    add_source_entries; then
+if [ "$role" = windows ] && add_source_entries; then
     update=yes
 fi
 

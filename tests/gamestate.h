@@ -6,10 +6,10 @@
 #include <QWidget>
 #include "ui/qtext.h"
 
+#include "common/texts.h"
 #include "quiz/game.h"
 #include "quiz/prefectures.h"
 #include "ui/formmain.h"
-#include "ui/texts.h"
 
 // What the game and its window hold at one moment: the game's six fields and
 // everything the game's window operations write.

@@ -8,11 +8,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "common/texts.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/qtext.h"
-#include "ui/texts.h"
 #include "windowfixture.h"
 
 using kenmei::TChoice;

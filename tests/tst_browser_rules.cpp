@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "common/texts.h"
 #include "ui/application.h"
 #include "ui/formmain.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
-#include "ui/texts.h"
 #include "windowfixture.h"
 
 namespace {

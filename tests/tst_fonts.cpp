@@ -18,8 +18,8 @@
 #include "ui/qtext.h"
 
 #include "assets/assets.h"
+#include "common/texts.h"
 #include "ui/fonts.h"
-#include "ui/texts.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <map>
 #include "ui/qtext.h"
 
+#include "common/layout.h"
+#include "common/texts.h"
 #include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
-#include "ui/layout.h"
-#include "ui/texts.h"
 #include "windowfixture.h"
 
 using kenmei::TFormMain;

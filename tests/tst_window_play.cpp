@@ -4,13 +4,13 @@
 #include <vector>
 #include "ui/qtext.h"
 
+#include "common/texts.h"
 #include "gamestate.h"
 #include "pixels.h"
 #include "quiz/prefectures.h"
 #include "quiz/random.h"
 #include "ui/application.h"
 #include "ui/startup.h"
-#include "ui/texts.h"
 #include "windowfixture.h"
 
 namespace {

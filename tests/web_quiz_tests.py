@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The quiz's own tests, compiled for the browser, run in headless Chromium
-from the web build's probe page: each must report its totals with nothing
-failed, and the page must show no error.
+"""The quiz's own tests, compiled for the browser without Qt (on the plain
+runner of tests/plaintest), run in headless Chromium from the web build's
+tests page: each must report its totals with nothing failed, and the page
+must show no error.
 
 Usage: web_quiz_tests.py BUILD_WEB_DIR TEST [TEST ...]"""
 import os
@@ -16,7 +17,7 @@ import browser  # noqa: E402
 def run(b, port, name):
     b.console.clear()
     b.errors.clear()
-    b.navigate(f"http://127.0.0.1:{port}/probe.html?program={name}")
+    b.navigate(f"http://127.0.0.1:{port}/tests.html?program={name}")
     deadline = time.monotonic() + 300
     totals = None
     while totals is None and time.monotonic() < deadline:

@@ -4,9 +4,9 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 
+#include "common/texts.h"
 #include "ui/controls.h"
 #include "ui/qtext.h"
-#include "ui/texts.h"
 
 namespace kenmei {
 
@@ -15,17 +15,7 @@ QString EmptyChoiceAccessibleName() {
 }
 
 QString ChoiceAccessibleName(int index, const QString& text) {
-    if (index == 0 || text.isEmpty()) {
-        return EmptyChoiceAccessibleName();
-    }
-    // "01 北 海 道": the code, one space, then the name padded with spaces.
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    if (space < 0) {
-        return text;
-    }
-    QString name = text.mid(space + 1);
-    name.remove(QLatin1Char(' '));
-    return text.left(space) + QLatin1Char(' ') + name;
+    return QString::fromStdString(texts::ChoiceAccessibleName(index, text.toStdString()));
 }
 
 QString CaptionAccessibleText(const QString& caption) {

@@ -10,21 +10,18 @@
 #include <QWindow>
 #include <memory>
 
+#include "common/texts.h"
 #include "ui/boxstyle.h"
 #include "ui/fonts.h"
 #include "ui/placement.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
-#include "ui/texts.h"
 #include "ui/title.h"
 
 namespace kenmei {
 
 QString ErrorText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') {
-        return message + QLatin1Char('.');
-    }
-    return message;
+    return QString::fromStdString(texts::ErrorText(message.toStdString()));
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFontInfo>
 
 #include "assets/assets.h"
-#include "ui/texts.h"
+#include "common/texts.h"
 
 namespace kenmei {
 

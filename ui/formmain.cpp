@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/layout.h"
+#include "common/texts.h"
 #include "pictures/pictures.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/boxes.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
-#include "ui/layout.h"
-#include "ui/texts.h"
 
 namespace kenmei {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/layout.h"
 #include "quiz/game.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/focus.h"
-#include "ui/layout.h"
 #include "ui/placement.h"
 
 namespace kenmei {

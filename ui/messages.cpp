@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/texts.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
-#include "ui/texts.h"
 
 namespace kenmei {
 

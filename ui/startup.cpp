@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "assets/assets.h"
+#include "common/texts.h"
 #include "pictures/pictures.h"
 #include "ui/application.h"
 #include "ui/boxes.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
 #include "ui/platform.h"
-#include "ui/texts.h"
 
 namespace kenmei {
 

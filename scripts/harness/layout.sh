@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's rectangles as the program lays them out, from the layout tool
-# (tools/layout/layout.cpp over ui/layout.h), for the scripts that look at the
+# (tools/layout/layout.cpp over common/layout.h), for the scripts that look at the
 # window from outside: they take their positions from here and write none of
 # their own.
 #
@@ -22,7 +22,7 @@ layout_tool() {
         return
     fi
     local key cache tool tmp
-    key=$(cat "$top/ui/layout.h" "$top/tools/layout/layout.cpp" | sha256sum | cut -c1-16)
+    key=$(cat "$top/common/layout.h" "$top/tools/layout/layout.cpp" | sha256sum | cut -c1-16)
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/kenmei
     tool=$cache/layout-$key
     if [ ! -x "$tool" ]; then

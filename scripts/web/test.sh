@@ -3,9 +3,8 @@
 # Debian's Chromium, headless: the game played on its page as a player would
 # (tests/web_end_to_end.py), the quiz's own tests compiled for the browser
 # and run there (tests/web_quiz_tests.py), and the page in Firefox, on phones
-# and tablets, offline and through the accessibility tree (tests/web_platforms.py). Ends with one line "web: N passed,
-# N failed". Where the browser build is not made (a Qt other than 6.4), says so
-# in one line and passes.
+# and tablets, offline, installed and through the accessibility tree
+# (tests/web_platforms.py). Ends with one line "web: N passed, N failed".
 #
 # Usage: scripts/web/test.sh [BUILD_DIR]   (default build-web)
 # Environment: WERROR, JOBS as for scripts/web/build.sh.
@@ -13,15 +12,6 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-build-web}
-
-qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
-case $qt in
-6.4.*) ;;
-*)
-    echo "web: skipped: the browser build is made with Debian 12's Qt 6.4 and emscripten; this machine has Qt ${qt:-none}"
-    exit 0
-    ;;
-esac
 
 "$top/scripts/web/build.sh" "$build"
 

@@ -9,11 +9,7 @@ Writes into OUTDIR:
   LGPL-3.0.txt      the GNU Lesser General Public License 3, under which Qt is used
   GPL-3.0.txt       the GNU General Public License 3, which the LGPL builds on
 
-With --web, for the program in the browser (kenmei.wasm: the same modules
-with the wasm platform plugin, which paints through WebGL, in place of the
-windows one).
-
-Usage: qt_notices.py QT_SOURCE_DIR OUTDIR [--web]
+Usage: qt_notices.py QT_SOURCE_DIR OUTDIR
 """
 import json
 import os
@@ -47,11 +43,6 @@ USED = [
     "src/gui/painting",
     "src/gui/text",
 ]
-# What the browser's program carries besides.
-USED_ON_THE_WEB = [
-    "src/3rdparty/wasm",
-    "src/gui/opengl",
-]
 
 
 def entries(folder):
@@ -64,9 +55,7 @@ def entries(folder):
 
 def main():
     source, outdir = sys.argv[1:3]
-    web = "--web" in sys.argv[3:]
-    program, plugin = ("kenmei.wasm", "wasm") if web else ("kenmei.exe", "windows")
-    used = USED + USED_ON_THE_WEB if web else USED
+    program, plugin = "kenmei.exe", "windows"
     os.makedirs(outdir, exist_ok=True)
     title = "Third-party code in Qt, as linked into " + program
     out = [
@@ -81,7 +70,7 @@ def main():
         "",
     ]
     texts = {}
-    for rel in used:
+    for rel in USED:
         folder = os.path.join(source, rel)
         if not os.path.exists(os.path.join(folder, "qt_attribution.json")):
             continue

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/layout.h"
+#include "common/layout.h"
 
 namespace {
 

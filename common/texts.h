@@ -40,9 +40,23 @@ inline constexpr std::string_view kFacePGothic = "ＭＳ Ｐゴシック";
 inline constexpr std::string_view kFaceGothic = "ＭＳ ゴシック";
 inline constexpr std::string_view kFaceMincho = "ＭＳ 明朝";
 
+// An error's text as the error box shows it: a full stop added unless the
+// message is empty or already ends in one (or in a character before it).
+std::string ErrorText(std::string_view message);
+
+// What assistive technology reads for choice `index` of the list, whose
+// text is `text`: "01 北海道" for "01 北 海 道" (the name without the spaces
+// that pad it), kEmptyChoiceName for the unlabelled choice.
+std::string ChoiceAccessibleName(int index, std::string_view text);
+
 // Every text that the program can put in front of the player: the captions,
 // the instruction text, the choice list's entries, the status texts for every
 // value they can take, the reveal texts and the error texts.
 std::vector<std::string> AllShownTexts();
+// Of those, the status fields' texts, for every value they can take, and
+// all but those and the instructions: the captions, the choice list's
+// entries, the reveal texts and the error texts.
+std::vector<std::string> StatusTexts();
+std::vector<std::string> CaptionTexts();
 
 }  // namespace kenmei::texts
