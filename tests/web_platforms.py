@@ -89,7 +89,8 @@ def wait_for(what, predicate, timeout=10):
 STATE = """(() => {
   const $ = (id) => document.getElementById(id);
   const g = $("game");
-  if (!g || !$("ImageOne") || !$("Box")) return null;
+  const ids = ["ImageOne", "Box", "BoxText", "LabelAtari", "LabelTen", "LabelLimit", "ButtonBegin"];
+  if (!g || ids.some((id) => !$(id))) return null;  // the page still making its elements
   const r = g.getBoundingClientRect(), one = $("ImageOne").getBoundingClientRect();
   const scale = r.width / %d;
   const text = (id) => $(id).textContent;

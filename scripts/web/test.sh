@@ -28,14 +28,6 @@ run() {
 }
 run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game
 run "$top/tests/web_end_to_end.py" "$build"
-# The page on phones, tablets, in Firefox, offline, installed and through the
-# accessibility tree; on the stand-in page while the site's page is not yet
-# the one made of the page's own elements.
-if grep -q 'id="RadioGroupKenmei"' "$build/site/index.html"; then
-    run "$top/tests/web_platforms.py" "$build/site"
-else
-    echo "web_platforms: the site's page has no elements of its own yet: run on the stand-in page"
-    run "$top/tests/web_platforms.py" --mock
-fi
+run "$top/tests/web_platforms.py" "$build/site"
 echo "web: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
