@@ -29,9 +29,7 @@ Usage: web_platforms.py SITE_DIR [--shots DIR] [--only SECTION,...]
        web_platforms.py --mock [--shots DIR] [--only SECTION,...]
   (--mock: the stand-in page in tests/web_mock/ made into a site, for testing
   these sections apart from the program)"""
-import base64
 import gzip
-import hashlib
 import json
 import os
 import re
@@ -44,7 +42,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.join(HERE, "..")
 sys.path.insert(0, os.path.join(TOP, "scripts", "web"))
+sys.path.insert(0, os.path.join(TOP, "scripts", "harness"))
 import browser  # noqa: E402
+from harness import Failure, poll  # noqa: E402
 import firefox  # noqa: E402
 import offline  # noqa: E402
 
@@ -64,10 +64,6 @@ SCREENS = {
 }
 
 
-class Failure(Exception):
-    pass
-
-
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -75,13 +71,7 @@ def check(condition, message):
 
 
 def wait_for(what, predicate, timeout=10):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise Failure(f"{what}: not within {timeout} s")
+    return poll(what, timeout, predicate)
 
 
 # What the page shows, read from its elements; positions in the game's own

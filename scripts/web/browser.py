@@ -83,19 +83,105 @@ def die_with_parent():
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
+def find_program(*names):
+    """The first of the programs `names` found on PATH, or None."""
+    return next(filter(None, map(shutil.which, names)), None)
+
+
 def find_chromium():
-    for name in ("chromium", "chromium-browser"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+    return find_program("chromium", "chromium-browser")
 
 
 class BrowserError(Exception):
     pass
 
 
-class Browser:
+class Connection:
+    """A browser started by the driver, spoken to over one WebSocket with
+    numbered commands whose answers come among the browser's events; ends
+    the browser and removes its profile when closed. A driver makes its
+    `profile`, starts the browser with `_start`, sets `ws`, and says what an event means (`_handle`)
+    and where an answer carries an error (`_error_of`)."""
+
+    def _start(self, args, connect, stderr=subprocess.DEVNULL):
+        """Starts the browser (`args`, in a session of its own that ends with
+        this process) and connects to it (`connect()`), or ends it again."""
+        self.process = subprocess.Popen(
+            args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+            start_new_session=True, preexec_fn=die_with_parent)
+        self.errors = []
+        self.console = []
+        self.events = []
+        self._next_id = 0
+        try:
+            connect()
+        except Exception:
+            self.close()
+            raise
+
+    def _goodbye(self):
+        pass
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                try:
+                    self._goodbye()
+                finally:
+                    self.ws.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _receive(self, timeout):
+        self.ws.settimeout(timeout)
+        return json.loads(self.ws.recv())
+
+    def call(self, method, timeout=60, **params):
+        self._next_id += 1
+        ident = self._next_id
+        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BrowserError(f"{method}: no answer in {timeout} s")
+            message = self._receive(left)
+            if message.get("id") == ident:
+                error = self._error_of(message)
+                if error:
+                    raise BrowserError(f"{method}: {error}")
+                return message.get("result", {})
+            self._handle(message)
+
+    def pump(self, seconds):
+        """Takes the page's events for `seconds`."""
+        import websocket
+
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            try:
+                self._handle(self._receive(left))
+            except websocket.WebSocketTimeoutException:
+                return
+
+
+class Browser(Connection):
     """One headless Chromium with one page, in a profile of its own that is
     removed afterwards. The page's console errors and uncaught exceptions are
     collected in `errors`, its console lines in `console`."""
@@ -113,18 +199,7 @@ class Browser:
             "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
             f"--window-size={width},{height}", *extra_args, "about:blank",
         ]
-        self.process = subprocess.Popen(
-            args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent)
-        self.errors = []
-        self.console = []
-        self.events = []
-        self._next_id = 0
-        try:
-            self._connect(width, height, scale)
-        except Exception:
-            self.close()
-            raise
+        self._start(args, lambda: self._connect(width, height, scale))
 
     def _connect(self, width, height, scale):
         import websocket  # python3-websocket
@@ -151,26 +226,6 @@ class Browser:
                   deviceScaleFactor=scale, mobile=False)
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
 
-    def close(self):
-        try:
-            if getattr(self, "ws", None):
-                self.ws.close()
-        except Exception:
-            pass
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except OSError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
     # ---- The protocol ----
 
     def _handle(self, message):
@@ -192,39 +247,9 @@ class Browser:
         elif method:
             self.events.append(message)
 
-    def _receive(self, timeout):
-        self.ws.settimeout(timeout)
-        return json.loads(self.ws.recv())
-
-    def call(self, method, timeout=60, **params):
-        self._next_id += 1
-        ident = self._next_id
-        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise BrowserError(f"{method}: no answer in {timeout} s")
-            message = self._receive(left)
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise BrowserError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            self._handle(message)
-
-    def pump(self, seconds):
-        """Takes the page's events for `seconds`."""
-        deadline = time.monotonic() + seconds
-        import websocket
-
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            try:
-                self._handle(self._receive(left))
-            except websocket.WebSocketTimeoutException:
-                return
+    @staticmethod
+    def _error_of(message):
+        return message.get("error")
 
     # ---- What a player does and sees ----
 

@@ -9,14 +9,11 @@ import io
 import json
 import os
 import re
-import shutil
-import signal
 import subprocess
 import tempfile
 import threading
-import time
 
-from browser import BrowserError, die_with_parent
+from browser import BrowserError, Connection, find_program
 
 # A profile that starts straight into the page: no first-run pages, no
 # update or telemetry traffic (only 127.0.0.1 is reachable anyway).
@@ -43,11 +40,7 @@ ALT, SHIFT = "\ue00a", "\ue008"
 
 
 def find_firefox():
-    for name in ("firefox-esr", "firefox"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+    return find_program("firefox-esr", "firefox")
 
 
 def value_of(remote):
@@ -68,7 +61,7 @@ def value_of(remote):
     return remote
 
 
-class Firefox:
+class Firefox(Connection):
     def __init__(self, width=1000, height=720, scale=1):
         firefox = find_firefox()
         if not firefox:
@@ -77,20 +70,9 @@ class Firefox:
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in PREFS.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-        self.process = subprocess.Popen(
-            [firefox, "--headless", "--no-remote", "-profile", self.profile,
-             "--remote-debugging-port=0", f"--window-size={width},{height}", "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            start_new_session=True, preexec_fn=die_with_parent)
-        self.errors = []
-        self.console = []
-        self.events = []
-        self._next_id = 0
-        try:
-            self._connect(width, height, scale)
-        except Exception:
-            self.close()
-            raise
+        self._start([firefox, "--headless", "--no-remote", "-profile", self.profile,
+                     "--remote-debugging-port=0", f"--window-size={width},{height}", "about:blank"],
+                    lambda: self._connect(width, height, scale), stderr=subprocess.PIPE)
 
     def _listening(self):
         """The WebDriver BiDi address Firefox prints on standard error; the
@@ -121,29 +103,8 @@ class Firefox:
         self.call("session.subscribe", events=["log.entryAdded"])
         self.resize(width, height, scale)
 
-    def close(self):
-        try:
-            if getattr(self, "ws", None):
-                try:
-                    self.call("session.end", timeout=5)
-                except Exception:
-                    pass
-                self.ws.close()
-        except Exception:
-            pass
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except OSError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+    def _goodbye(self):
+        self.call("session.end", timeout=5)
 
     # ---- The protocol ----
 
@@ -157,39 +118,11 @@ class Firefox:
         elif message.get("method"):
             self.events.append(message)
 
-    def _receive(self, timeout):
-        self.ws.settimeout(timeout)
-        return json.loads(self.ws.recv())
-
-    def call(self, method, timeout=60, **params):
-        self._next_id += 1
-        ident = self._next_id
-        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise BrowserError(f"{method}: no answer in {timeout} s")
-            message = self._receive(left)
-            if message.get("id") == ident:
-                if message.get("type") == "error":
-                    raise BrowserError(f"{method}: {message.get('error')}: {message.get('message')}")
-                return message.get("result", {})
-            self._handle(message)
-
-    def pump(self, seconds):
-        """Takes the page's events for `seconds`."""
-        import websocket
-
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            try:
-                self._handle(self._receive(left))
-            except websocket.WebSocketTimeoutException:
-                return
+    @staticmethod
+    def _error_of(message):
+        if message.get("type") == "error":
+            return f"{message.get('error')}: {message.get('message')}"
+        return None
 
     # ---- What a player does and sees ----
 
