@@ -49,6 +49,8 @@ test=(
     dbus at-spi2-core python3-pyatspi libglib2.0-bin qt6-base-private-dev
     # The validators of the menu entry, the metadata and the package.
     desktop-file-utils appstream lintian
+    # GoogleTest's sources, for the tests that run without Qt (the pictures).
+    googletest
     "${package[@]}"
 )
 package_check=(
@@ -102,10 +104,11 @@ add_source_entries() {
 }
 
 # The program for the browser, built with Debian's emscripten (no Qt), its
-# faces cut down and compressed with fontTools and brotli; the page is played
+# faces cut down and compressed with fontTools and brotli, the picture
+# operations' tests on GoogleTest's sources; the page is played
 # in Chromium, driven from Python.
 web=(
-    emscripten binaryen ninja-build brotli python3-fonttools python3-brotli
+    emscripten binaryen ninja-build brotli python3-fonttools python3-brotli googletest
     chromium python3 python3-websocket python3-pil
     # The home-screen icons drawn from the SVG icon; the second browser.
     librsvg2-bin firefox-esr

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "pictures/pictures.h"
+#include "pictures/qimage.h"
 
 // The first pixel at which two pictures differ, or "" when none does.
 inline QString FirstDifference(const QImage& actual, const QImage& expected) {
@@ -24,10 +24,14 @@ inline QString FirstDifference(const QImage& actual, const QImage& expected) {
     return {};
 }
 
+inline QString FirstDifference(const kenmei::pictures::Picture& actual, const QImage& expected) {
+    return FirstDifference(kenmei::pictures::ToQImage(actual), expected);
+}
+
 // The 200 x 200 view that the tile of `code` makes: view pixel (x, y) is
 // atlas pixel (left + x / 2, top + y / 2), opaque.
 inline QImage ExpectedView(const QImage& atlas, int code) {
-    const QPoint origin = kenmei::TileRect(code).topLeft();
+    const QPoint origin = kenmei::pictures::ToQRect(kenmei::pictures::TileRect(code)).topLeft();
     QImage view(200, 200, QImage::Format_RGB32);
     for (int y = 0; y < view.height(); ++y) {
         for (int x = 0; x < view.width(); ++x) {
@@ -35,4 +39,7 @@ inline QImage ExpectedView(const QImage& atlas, int code) {
         }
     }
     return view;
+}
+inline QImage ExpectedView(const kenmei::pictures::Picture& atlas, int code) {
+    return ExpectedView(kenmei::pictures::ToQImage(atlas), code);
 }

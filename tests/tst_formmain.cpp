@@ -134,7 +134,7 @@ class TestFormMain : public QObject {
         QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
         QVERIFY(form.ImageOne()->Picture().isNull());
         // The map is tinted before the window is first shown.
-        const QImage& map = form.ImageJapan()->Picture().image();
+        const QImage map = kenmei::pictures::ToQImage(form.ImageJapan()->Picture().picture());
         QCOMPARE(map.pixelColor(0, 439), QColor(Qt::white));
         bool yellow = false;
         for (int y = 1; y < 439 && !yellow; ++y) {
@@ -426,7 +426,8 @@ class TestFormMain : public QObject {
         f.form->resize(897, clientHeight);
         QCoreApplication::processEvents();
         QCOMPARE(f.form->ImageJapan()->geometry(), QRect(0, 0, 422, mapHeight));
-        const QImage map = kenmei::LoadCountryMap();  // black land on white
+        const QImage map =
+            kenmei::pictures::ToQImage(kenmei::pictures::LoadCountryMap());  // black land on white
         const QImage shot = Shot(f.form->Client(), QRect(0, 0, 450, mapHeight));
         QImage expected(shot.size(), QImage::Format_RGB32);
         expected.fill(kAqua);

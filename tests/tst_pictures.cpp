@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "pictures/pictures.h"
+#include "pictures/qimage.h"
 #include "pixels.h"
 #include "tools/pictures/outline.h"
 #include "tools/pictures/tiles.h"
 
-using kenmei::KeyedPicture;
-using kenmei::TileRect;
+using kenmei::pictures::FromQImage;
+using kenmei::pictures::KeyedPicture;
+using kenmei::pictures::Picture;
+using kenmei::pictures::ToQImage;
 
 namespace {
 
@@ -23,6 +25,16 @@ constexpr QRgb kYellow = 0xFFFFFF00;
 constexpr QRgb kNavy = 0xFF000080;
 constexpr QRgb kTeal = 0xFF008080;
 constexpr QSize kViewSize{200, 200};
+
+QRect TileRect(int code) {
+    return kenmei::pictures::ToQRect(kenmei::pictures::TileRect(code));
+}
+
+// The picture's own bytes seen as an image, alpha not applied: its colours
+// as they are, whatever its alpha says.
+QImage Colours(const Picture& picture) {
+    return QImage(picture.rgba.data(), picture.width, picture.height, QImage::Format_RGBA8888);
+}
 
 // Sizes of the pieces of black in `area`, pixels joined through their 4 or 8
 // neighbours, largest first; `boxes` gets each piece's bounding box.
@@ -116,14 +128,18 @@ class TestPictures : public QObject {
     Q_OBJECT
 
   private:
-    QImage atlas_;
+    Picture atlasPicture_;  // as the program loads them
+    Picture mapPicture_;
+    QImage atlas_;  // the same, to be read pixel by pixel
     QImage map_;
     kenmei::tools::Outlines outlines_;  // the source map the atlas is drawn from
 
   private slots:
     void initTestCase() {
-        atlas_ = kenmei::LoadAtlas();
-        map_ = kenmei::LoadCountryMap();
+        atlasPicture_ = kenmei::pictures::LoadAtlas();
+        mapPicture_ = kenmei::pictures::LoadCountryMap();
+        atlas_ = ToQImage(atlasPicture_);
+        map_ = ToQImage(mapPicture_);
         QVERIFY2(!atlas_.isNull(), "the embedded atlas does not load");
         QVERIFY2(!map_.isNull(), "the embedded country map does not load");
         QString error;
@@ -272,7 +288,7 @@ class TestPictures : public QObject {
     }
 
     // Prefectures whose land is one main body: their pixel counts against
-    // Iwate's follow their areas (km²). A wrong projection or a swapped tile
+    // Iwate's follow their areas (km\xB2). A wrong projection or a swapped tile
     // shows up here.
     void geography_data() {
         QTest::addColumn<int>("code");
@@ -432,22 +448,7 @@ class TestPictures : public QObject {
         }
     }
 
-    // ---- Tile rectangles and the silhouette view ----
-
-    void tileRect_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QRect>("rect");
-        QTest::newRow("whole country") << 0 << QRect(0, 0, 100, 100);
-        QTest::newRow("01 last but seven of the top row") << 1 << QRect(100, 0, 100, 100);
-        QTest::newRow("07 end of the top row") << 7 << QRect(700, 0, 100, 100);
-        QTest::newRow("08 start of the second row") << 8 << QRect(0, 100, 100, 100);
-        QTest::newRow("47 bottom right") << 47 << QRect(700, 500, 100, 100);
-    }
-    void tileRect() {
-        QFETCH(int, code);
-        QFETCH(QRect, rect);
-        QCOMPARE(TileRect(code), rect);
-    }
+    // ---- The silhouette view from the pictures as the desktop has them ----
 
     void showSilhouetteCopiesTheTile_data() {
         QTest::addColumn<QString>("atlas");
@@ -465,34 +466,36 @@ class TestPictures : public QObject {
         const QImage source = atlas == u"built-in" ? atlas_
                               : atlas == u"32-bit" ? CoordinateAtlas(QImage::Format_RGB32, 255)
                                                    : CoordinateAtlas(QImage::Format_ARGB32, 0);
-        QImage view;
-        kenmei::ShowSilhouette(source, code, view, kViewSize);
+        Picture view;
+        kenmei::pictures::EnlargeTile(atlas == u"built-in" ? atlasPicture_ : FromQImage(source),
+                                      code, view);
         const QString difference = FirstDifference(view, ExpectedView(source, code));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void showSilhouetteReusesTheView() {
-        QImage view;
-        kenmei::ShowSilhouette(atlas_, 1, view, kViewSize);
-        const uchar* bitmap = view.constBits();
+        Picture view;
+        kenmei::pictures::EnlargeTile(atlasPicture_, 1, view);
+        const std::uint8_t* bitmap = view.rgba.data();
         // The view keeps its own size and memory; nothing of the first
         // silhouette is left.
-        kenmei::ShowSilhouette(atlas_, 47, view, QSize(50, 50));
-        QCOMPARE(view.size(), kViewSize);
-        QCOMPARE(view.constBits(), bitmap);
+        kenmei::pictures::EnlargeTile(atlasPicture_, 47, view);
+        QCOMPARE(QSize(view.width, view.height), kViewSize);
+        QCOMPARE(view.rgba.data(), bitmap);
         const QString difference = FirstDifference(view, ExpectedView(atlas_, 47));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(view.pixel(0, 199), kWhite);
+        QCOMPARE(ToQImage(view).pixel(0, 199), kWhite);
     }
 
     void showSilhouetteIntoAViewMadeElsewhere() {
-        // A view that already exists in another format keeps its size and
+        // A view made from an image of another format keeps its size and
         // takes the silhouette in full colour.
-        QImage view(kViewSize, QImage::Format_Indexed8);
-        view.setColorTable({qRgb(255, 0, 0)});
-        view.fill(0);
-        kenmei::ShowSilhouette(atlas_, 20, view, kViewSize);
-        QCOMPARE(view.format(), QImage::Format_RGB32);
+        QImage indexed(kViewSize, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(255, 0, 0)});
+        indexed.fill(0);
+        Picture view = FromQImage(indexed);
+        kenmei::pictures::EnlargeTile(atlasPicture_, 20, view);
+        QCOMPARE(QSize(view.width, view.height), kViewSize);
         const QString difference = FirstDifference(view, ExpectedView(atlas_, 20));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -500,25 +503,11 @@ class TestPictures : public QObject {
     // ---- Map tint ----
 
     void tintMapOrsYellowIntoTheInterior() {
-        // Land on the border and inside, white around it.
-        QImage map(6, 5, QImage::Format_RGB32);
-        map.fill(kWhite);
-        for (const QPoint land :
-             {QPoint(0, 0), QPoint(5, 2), QPoint(3, 4), QPoint(1, 1), QPoint(2, 2), QPoint(4, 3)}) {
-            map.setPixel(land, kBlack);
-        }
-        const QImage before = map;
-        kenmei::TintMap(map);
-        for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 6; ++x) {
-                const bool border = x == 0 || y == 0 || x == 5 || y == 4;
-                const QRgb was = before.pixel(x, y);
-                QCOMPARE(map.pixel(x, y), border || was == kWhite ? was : kYellow);
-            }
-        }
-
-        QImage country = map_;
-        kenmei::TintMap(country);
+        // The built-in map: every land pixel inside the border turns yellow,
+        // no white one changes.
+        Picture tinted = mapPicture_;
+        kenmei::pictures::TintMap(tinted);
+        const QImage country = ToQImage(tinted);
         const QRect inside = map_.rect().adjusted(1, 1, -1, -1);
         QCOMPARE(CountColour(country, inside, kYellow), CountColour(map_, inside, kBlack));
         QCOMPARE(CountColour(country, country.rect(), kWhite),
@@ -535,22 +524,21 @@ class TestPictures : public QObject {
     }
     void keyedPictureLeavesOutTheKey() {
         QFETCH(QString, kind);
-        QImage picture;
-        kenmei::ShowSilhouette(atlas_, 3, picture, kViewSize);
-        if (kind == u"negative") {
-            picture.invertPixels();
-        } else if (kind == u"alpha") {
-            picture = picture.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < picture.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-                for (int x = 0; x < picture.width(); ++x) {
-                    line[x] &= 0x00FFFFFF;
+        Picture view;
+        kenmei::pictures::EnlargeTile(atlasPicture_, 3, view);
+        for (std::size_t i = 0; i < view.rgba.size(); i += 4) {
+            if (kind == u"negative") {
+                for (std::size_t c = i; c < i + 3; ++c) {
+                    view.rgba[c] = std::uint8_t(255 - view.rgba[c]);
                 }
+            } else if (kind == u"alpha") {
+                view.rgba[i + 3] = 0;
             }
         }
+        const QImage picture = Colours(view);
         const QRgb key = picture.pixel(0, 199) | 0xFF000000;
         KeyedPicture keyed;
-        keyed.SetImage(picture);
+        keyed.SetPicture(view);
 
         QImage canvas(260, 250, QImage::Format_RGB32);
         canvas.fill(kTeal);
@@ -577,9 +565,9 @@ class TestPictures : public QObject {
 
     void keyTakenAfreshAfterEveryChange_data() {
         QTest::addColumn<QString>("change");
-        QTest::newRow("setPixel through image()") << QStringLiteral("setPixel");
-        QTest::newRow("QPainter, then Changed()") << QStringLiteral("painter");
-        QTest::newRow("SetImage") << QStringLiteral("SetImage");
+        QTest::newRow("written through picture(), then Changed()") << QStringLiteral("write");
+        QTest::newRow("QPainter, then SetPicture") << QStringLiteral("painter");
+        QTest::newRow("SetPicture") << QStringLiteral("SetPicture");
     }
     void keyTakenAfreshAfterEveryChange() {
         QFETCH(QString, change);
@@ -587,21 +575,23 @@ class TestPictures : public QObject {
         picture.fill(kWhite);
         picture.setPixel(2, 1, kBlack);
         KeyedPicture keyed;
-        keyed.SetImage(picture);
+        keyed.SetPicture(FromQImage(picture));
         QCOMPARE(keyed.Keyed().pixel(0, 3), 0u);      // white left out
         QCOMPARE(keyed.Keyed().pixel(2, 1), kBlack);  // black drawn
 
         // The bottom-left pixel turns black: now black is left out.
-        if (change == u"setPixel") {
-            keyed.image().setPixel(0, 3, kBlack);
+        if (change == u"write") {
+            std::fill_n(keyed.picture().rgba.begin() + 3 * 4 * 4, 3, std::uint8_t{0});
+            keyed.Changed();
         } else if (change == u"painter") {
-            QPainter painter(&keyed.image());
+            QImage painted = picture;
+            QPainter painter(&painted);
             painter.fillRect(0, 3, 1, 1, Qt::black);
             painter.end();
-            keyed.Changed();
+            keyed.SetPicture(FromQImage(painted));
         } else {
             picture.setPixel(0, 3, kBlack);
-            keyed.SetImage(picture);
+            keyed.SetPicture(FromQImage(picture));
         }
         QCOMPARE(keyed.Keyed().pixel(0, 3), 0u);
         QCOMPARE(keyed.Keyed().pixel(2, 1), 0u);
@@ -619,6 +609,81 @@ class TestPictures : public QObject {
             keyed.Draw(painter, QPoint(0, 0));
         }
         QCOMPARE(canvas, before);
+    }
+
+    // Drawing copies the keyed picture made at the last change; only a
+    // change makes it anew.
+    void keyedOncePerChange() {
+        Picture view;
+        kenmei::pictures::EnlargeTile(atlasPicture_, 3, view);
+        KeyedPicture keyed;
+        keyed.SetPicture(view);
+        const qint64 made = keyed.Keyed().cacheKey();
+        QImage canvas(kViewSize, QImage::Format_RGB32);
+        for (int paint = 0; paint < 3; ++paint) {
+            QPainter painter(&canvas);
+            keyed.Draw(painter, QPoint(0, 0));
+        }
+        QCOMPARE(keyed.Keyed().cacheKey(), made);
+        keyed.Changed();
+        const qint64 changed = keyed.Keyed().cacheKey();
+        QVERIFY(changed != made);
+        QCOMPARE(keyed.Keyed().cacheKey(), changed);
+    }
+
+    // ---- Pictures to and from QImage ----
+
+    void fromQImageInRgbaOrder_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QList<int>>("rgba");
+        auto one = [](QImage::Format format, QRgb colour) {
+            QImage image(1, 1, format);
+            image.setPixel(0, 0, colour);
+            return image;
+        };
+        QImage indexed(1, 1, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(7, 8, 9)});
+        indexed.fill(0);
+        QImage mono(2, 1, QImage::Format_Mono);  // the built-in pictures' own form
+        mono.setColorTable({kWhite, kBlack});
+        mono.setPixel(0, 0, 1);
+        mono.setPixel(1, 0, 0);
+        QTest::newRow("RGB32") << one(QImage::Format_RGB32, qRgb(1, 2, 3))
+                               << QList<int>{1, 2, 3, 255};
+        QTest::newRow("ARGB32, alpha 0 keeps the colour")
+            << one(QImage::Format_ARGB32, qRgba(10, 20, 30, 0)) << QList<int>{10, 20, 30, 0};
+        QTest::newRow("ARGB32, half opaque") << one(QImage::Format_ARGB32, qRgba(200, 100, 50, 128))
+                                             << QList<int>{200, 100, 50, 128};
+        QTest::newRow("Indexed8") << indexed << QList<int>{7, 8, 9, 255};
+        QTest::newRow("Mono") << mono << QList<int>{0, 0, 0, 255, 255, 255, 255, 255};
+        QTest::newRow("null") << QImage() << QList<int>{};
+    }
+    void fromQImageInRgbaOrder() {
+        QFETCH(QImage, image);
+        QFETCH(QList<int>, rgba);
+        const Picture picture = FromQImage(image);
+        QCOMPARE(QSize(picture.width, picture.height), image.size());
+        QCOMPARE(QList<int>(picture.rgba.begin(), picture.rgba.end()), rgba);
+    }
+
+    void toQImagePremultiplied_data() {
+        QTest::addColumn<QList<int>>("rgba");
+        QTest::addColumn<uint>("pixel");
+        QTest::newRow("opaque") << QList<int>{1, 2, 3, 255} << uint(0xFF010203);
+        QTest::newRow("cleared") << QList<int>{10, 20, 30, 0} << 0u;
+        QTest::newRow("half opaque")
+            << QList<int>{200, 100, 50, 128} << uint(qPremultiply(qRgba(200, 100, 50, 128)));
+    }
+    void toQImagePremultiplied() {
+        QFETCH(QList<int>, rgba);
+        QFETCH(uint, pixel);
+        Picture picture;
+        picture.width = picture.height = 1;
+        picture.rgba.assign(rgba.begin(), rgba.end());
+        const QImage image = ToQImage(picture);
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(reinterpret_cast<const QRgb*>(image.constScanLine(0))[0], QRgb(pixel));
+        QVERIFY(ToQImage(Picture()).isNull());
     }
 };
 

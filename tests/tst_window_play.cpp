@@ -63,7 +63,7 @@ std::vector<int> SeedsSequence(std::uint32_t seed, int n) {
 // of the drawn code), or an empty list where a game did not end after twenty.
 std::vector<int> PlayTwoGames(WindowFixture& f) {
     BoxCloser boxes;
-    const QImage atlas = TestAtlas();
+    const QImage atlas = kenmei::pictures::ToQImage(TestAtlas());
     kenmei::TFormMain& form = *f.form;
     std::vector<int> shown;
     for (int game = 1; game <= 2; ++game) {
@@ -75,7 +75,7 @@ std::vector<int> PlayTwoGames(WindowFixture& f) {
         for (int q = 1; q <= 20; ++q) {
             const int code = form.Game().AnswerCode();
             const bool showsIt =
-                FirstDifference(form.ImageOne()->Picture().image(), ExpectedView(atlas, code))
+                FirstDifference(form.ImageOne()->Picture().picture(), ExpectedView(atlas, code))
                     .isEmpty();
             shown.push_back(showsIt ? code : 0);
             switch (q % 3) {
@@ -407,7 +407,7 @@ class TestWindowPlay : public QObject {
         WindowFixture f;
         BoxCloser boxes;
         kenmei::TFormMain& form = *f.form;
-        const QImage atlas = TestAtlas();
+        const QImage atlas = kenmei::pictures::ToQImage(TestAtlas());
         int limitWhileUp = -1;
         int boxesUp = 0;
         bool mainWindowBlocked = true;
@@ -437,7 +437,7 @@ class TestWindowPlay : public QObject {
             QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
             // The view shows the drawn code's tile, doubled.
             const QString difference =
-                FirstDifference(form.ImageOne()->Picture().image(), ExpectedView(atlas, code));
+                FirstDifference(form.ImageOne()->Picture().picture(), ExpectedView(atlas, code));
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
             if (q % 4 == 0) {
                 f.Ticks(300);
@@ -538,6 +538,26 @@ class TestWindowPlay : public QObject {
         QVERIFY(f.form->TimerTen()->Enabled());
     }
 
+    // The view is keyed once per question and the map once after its tint:
+    // the ticks' paints only copy what was keyed.
+    void ticksKeyNothing() {
+        WindowFixture f;
+        BoxCloser boxes;
+        kenmei::TFormMain& form = *f.form;
+        const qint64 map = form.ImageJapan()->Picture().Keyed().cacheKey();
+        f.ClickButton(form.ButtonBegin());
+        const qint64 view = form.ImageOne()->Picture().Keyed().cacheKey();
+        for (int tick = 0; tick < 5; ++tick) {
+            QVERIFY(f.Tick());
+            (void)form.grab();  // every control painted
+        }
+        QCOMPARE(form.ImageOne()->Picture().Keyed().cacheKey(), view);
+        QCOMPARE(form.ImageJapan()->Picture().Keyed().cacheKey(), map);
+        // The next question keys its own silhouette.
+        f.ClickChoice(form.Game().AnswerCode());
+        QVERIFY(form.ImageOne()->Picture().Keyed().cacheKey() != view);
+    }
+
     void errorInTheCreationHandlerStillOpensTheWindow() {
         BoxCloser boxes;
         kenmei::TFormMain form(TestAtlas(), TestMap(), nullptr, [](std::string_view name) {
@@ -577,7 +597,8 @@ class TestWindowPlay : public QObject {
 
     void startUpFailureShowsAnErrorAndExitsWithOne() {
         BoxCloser boxes;
-        const int code = kenmei::RunProgram([] { return QImage(); }, kenmei::LoadCountryMap);
+        const int code = kenmei::RunProgram([] { return kenmei::pictures::Picture(); },
+                                            kenmei::pictures::LoadCountryMap);
         QCOMPARE(code, 1);
         QCOMPARE(boxes.seen.size(), std::size_t{1});
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
@@ -589,7 +610,8 @@ class TestWindowPlay : public QObject {
         BoxCloser boxes;
         bool closedDuringGame = false;
         const int code = kenmei::RunProgram(
-            kenmei::LoadAtlas, kenmei::LoadCountryMap, [&](kenmei::TFormMain& form) {
+            kenmei::pictures::LoadAtlas, kenmei::pictures::LoadCountryMap,
+            [&](kenmei::TFormMain& form) {
                 QTimer::singleShot(0, &form, [&] {
                     form.ButtonBegin()->click();
                     closedDuringGame = form.Game().Playing() && form.TimerTen()->Enabled();

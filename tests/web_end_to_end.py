@@ -17,7 +17,7 @@ the screen read as pixels and the page's elements read as the browser has them:
   the page is shown again, with no tick replayed;
 - a question left alone runs out its 30 s and brings the box; Escape closes it;
 - X ends the game and brings the page back to its start state, and the page
-  still answers (B starts a new game);
+  still answers (Alt+B starts a new game);
 - on a phone (390 x 844, device pixel ratio 3) the whole game shows without
   sideways scrolling, crisp, and turning it to landscape fits it again
   without losing the game in progress;
@@ -365,8 +365,8 @@ def play(page, base):
     check(pixels(image, MAP, lambda c: near(c, (255, 255, 0))) > 10000, "the map still drawn after X")
     fields = [page.text(id) for id in ("LabelTen", "LabelLimit", "LabelAtari")]
     check(fields == ["      点", "      秒", "／"], f"the fields as at start: {fields}")
-    b.key("b")
-    wait_for("a new game after X", lambda: silhouette_box(page.shot()), 10)
+    b.key("b", alt=True)
+    wait_for("a new game after X, started with Alt+B", lambda: silhouette_box(page.shot()), 10)
 
 
 def phone(page, base):

@@ -8,7 +8,7 @@
 #include <QTimerEvent>
 #include <memory>
 
-#include "pictures/pictures.h"
+#include "pictures/qimage.h"
 #include "testsupport/boxcloser.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
@@ -52,11 +52,11 @@ inline void ActivateNow(QWidget* window) {
 }
 
 // The pictures exactly as the program loads them.
-inline QImage TestAtlas() {
-    return kenmei::LoadAtlas();
+inline kenmei::pictures::Picture TestAtlas() {
+    return kenmei::pictures::LoadAtlas();
 }
-inline QImage TestMap() {
-    return kenmei::LoadCountryMap();
+inline kenmei::pictures::Picture TestMap() {
+    return kenmei::pictures::LoadCountryMap();
 }
 
 // A main window at the reference client area, shown and active.
@@ -69,8 +69,8 @@ struct WindowFixture {
     // system's timer runs as in the program.
     explicit WindowFixture(bool manualTimer = true) {
         kenmei::RegisterBundledFonts();
-        QImage atlas = TestAtlas();
-        QImage map = TestMap();
+        kenmei::pictures::Picture atlas = TestAtlas();
+        kenmei::pictures::Picture map = TestMap();
         if (atlas.isNull() || map.isNull()) {
             qFatal("the embedded pictures did not decode");
         }

@@ -160,7 +160,7 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (ground_.isValid()) {
         // The picture as it stands on its ground, composed once per change
         // of the picture or the control's size: a repaint then copies pixels.
-        const qint64 from = picture_.image().cacheKey();
+        const qint64 from = picture_.Keyed().cacheKey();
         if (drawnFrom_ != from || drawn_.size() != size()) {
             drawn_ = QImage(size(), QImage::Format_RGB32);
             drawn_.fill(ground_);

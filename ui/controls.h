@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "pictures/pictures.h"
+#include "pictures/qimage.h"
 
 namespace kenmei {
 
@@ -66,8 +66,8 @@ class TImage : public QWidget {
   public:
     TImage(QWidget* parent, const QString& name, bool stretch);
 
-    KeyedPicture& Picture() { return picture_; }
-    const KeyedPicture& Picture() const { return picture_; }
+    pictures::KeyedPicture& Picture() { return picture_; }
+    const pictures::KeyedPicture& Picture() const { return picture_; }
     // To be called after the picture has been written to: redraws it with its
     // key colour taken afresh.
     void PictureChanged();
@@ -82,11 +82,11 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    KeyedPicture picture_;
+    pictures::KeyedPicture picture_;
     bool stretch_;
     QColor ground_;
     QImage drawn_;          // with a ground: the control as drawn
-    qint64 drawnFrom_ = 0;  // cache key of the picture drawn_ was made from
+    qint64 drawnFrom_ = 0;  // cache key of the keyed picture drawn_ was made from
 };
 
 // The bottom bar: a raised one-pixel bevel around a button-face ground.

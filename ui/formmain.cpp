@@ -13,7 +13,7 @@
 
 #include "common/layout.h"
 #include "common/texts.h"
-#include "pictures/pictures.h"
+#include "pictures/picture.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/boxes.h"
@@ -54,7 +54,7 @@ Control* AtReference(Control* control) {
 
 }  // namespace
 
-TFormMain::TFormMain(QImage atlas, QImage countryMap, QWidget* parent,
+TFormMain::TFormMain(pictures::Picture atlas, pictures::Picture countryMap, QWidget* parent,
                      std::function<void(std::string_view)> faultHook)
     : QScrollArea(parent),
       FaultHook(std::move(faultHook)),
@@ -81,14 +81,14 @@ TFormMain::~TFormMain() {
     delete focus_;  // no key reaches the rules while the window is taken apart
 }
 
-void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
+void TFormMain::CreateControls(pictures::Picture atlas, pictures::Picture countryMap) {
     client_ = new TClientArea;
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setFocusPolicy(Qt::NoFocus);
     client_->resize(kReferenceClientSize);
 
     imageAll_ = AtReference(new TImage(client_, QStringLiteral("ImageAll"), true));
-    imageAll_->Picture().SetImage(std::move(atlas));
+    imageAll_->Picture().SetPicture(std::move(atlas));
     imageAll_->hide();
 
     labelBack_ = AtReference(new TLabel(client_, QStringLiteral("LabelBack")));
@@ -98,7 +98,7 @@ void TFormMain::CreateControls(QImage atlas, QImage countryMap) {
     labelBack_->SetCaption(kenmei::QText(texts::kLabelBackCaption));
 
     imageJapan_ = AtReference(new TImage(client_, QStringLiteral("ImageJapan"), false));
-    imageJapan_->Picture().SetImage(std::move(countryMap));
+    imageJapan_->Picture().SetPicture(std::move(countryMap));
     imageJapan_->SetGround(kAqua);  // the window's colour, which shows where the map is keyed out
 
     imageOne_ = AtReference(new TImage(client_, QStringLiteral("ImageOne"), true));
@@ -171,7 +171,7 @@ void TFormMain::FormCreate() {
     Hook("FormCreate");
     game_.Seed();
     labelBack_->SetCaption(kenmei::QText(texts::kInstructions));
-    TintMap(imageJapan_->Picture().image());
+    pictures::TintMap(imageJapan_->Picture().picture());
     imageJapan_->PictureChanged();
 }
 
@@ -308,8 +308,7 @@ void TFormMain::SetViewTop(int top) {
 
 void TFormMain::ShowSilhouette(int code) {
     Hook("ShowSilhouette");
-    kenmei::ShowSilhouette(imageAll_->Picture().image(), code, imageOne_->Picture().image(),
-                           imageOne_->size());
+    pictures::EnlargeTile(imageAll_->Picture().picture(), code, imageOne_->Picture().picture());
     imageOne_->PictureChanged();
 }
 

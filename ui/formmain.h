@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/layout.h"
+#include "pictures/picture.h"
 #include "quiz/game.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
@@ -30,7 +30,7 @@ class TFormMain : public QScrollArea, private GameWindow {
   public:
     // The built-in pictures; both must have decoded. `faultHook` becomes
     // FaultHook before the creation handler runs.
-    TFormMain(QImage atlas, QImage countryMap, QWidget* parent = nullptr,
+    TFormMain(pictures::Picture atlas, pictures::Picture countryMap, QWidget* parent = nullptr,
               std::function<void(std::string_view)> faultHook = {});
     ~TFormMain() override;
 
@@ -80,7 +80,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     void RadioGroupKenmeiClick();
 
     // Layout.
-    void CreateControls(QImage atlas, QImage countryMap);
+    void CreateControls(pictures::Picture atlas, pictures::Picture countryMap);
     void AlignControls();
     void UpdateExtent();
     void KeepBottomInView(int minimum, int maximum);

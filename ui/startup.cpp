@@ -9,7 +9,7 @@
 
 #include "assets/assets.h"
 #include "common/texts.h"
-#include "pictures/pictures.h"
+#include "pictures/qimage.h"
 #include "ui/application.h"
 #include "ui/boxes.h"
 #include "ui/fonts.h"
@@ -24,7 +24,7 @@ namespace {
 // window gives way to a new one, as the program starts: no game, the fields
 // as the layout has them, and the draw seeded anew. Windows that go once the
 // message loop has ended are not replaced.
-void OpenWindowAnew(const QImage& atlas, const QImage& map,
+void OpenWindowAnew(const pictures::Picture& atlas, const pictures::Picture& map,
                     const std::function<void(TFormMain&)>& beforeShow,
                     const std::shared_ptr<bool>& running) {
     auto* form = new TFormMain(atlas, map);
@@ -44,7 +44,8 @@ void OpenWindowAnew(const QImage& atlas, const QImage& map,
 
 }  // namespace
 
-int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
+int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
+               const std::function<pictures::Picture()>& loadMap,
                const std::function<void(TFormMain&)>& beforeShow) {
     int code = 1;
     ShowingErrors([&] {
@@ -53,10 +54,11 @@ int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QIm
         // X server would cost the start-up several milliseconds. Made from the
         // decoded picture: an icon made from a file name would first have
         // every image plugin loaded to guess the file's format.
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DecodePng(assets::kIcon32))));
+        QApplication::setWindowIcon(
+            QIcon(QPixmap::fromImage(pictures::DecodePng(assets::kIcon32))));
 
-        QImage atlas = loadAtlas();
-        QImage map = loadMap();
+        pictures::Picture atlas = loadAtlas();
+        pictures::Picture map = loadMap();
         if (atlas.isNull() || map.isNull()) {
             throw std::runtime_error(std::string(texts::kPictureError));
         }
@@ -88,10 +90,10 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
     if constexpr (kMainReturnsWhileRunning) {
         // The application object lives on with the page.
         new TApplication(qtArgc, qtArgv);
-        return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
+        return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
     }
     TApplication app(qtArgc, qtArgv);
-    return RunProgram(LoadAtlas, LoadCountryMap, beforeShow);
+    return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
 }
 
 }  // namespace kenmei

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <functional>
+#include "pictures/picture.h"
 
 namespace kenmei {
 
@@ -12,7 +12,8 @@ class TFormMain;
 // message loop. Returns the exit code: 0 when the window has been closed, 1
 // after an error during start-up outside the window's creation handler, which
 // is shown in the error box first.
-int RunProgram(const std::function<QImage()>& loadAtlas, const std::function<QImage()>& loadMap,
+int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
+               const std::function<pictures::Picture()>& loadMap,
                const std::function<void(TFormMain&)>& beforeShow = {});
 
 // The program from its entry point: makes the application object, handing Qt

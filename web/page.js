@@ -36,7 +36,7 @@ Module["page"] = (function () {
   function renderAll() {
     for (const canvas of game.querySelectorAll("canvas")) render(canvas.id);
   }
-  window.addEventListener("resize", renderAll);
+  game.addEventListener("fit", renderAll);
   // A window moved to a screen of another density gets no resize.
   (function watchDensity() {
     matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)

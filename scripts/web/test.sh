@@ -26,7 +26,7 @@ run() {
         failed=$((failed + 1))
     fi
 }
-run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game
+run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game tst_picture_core
 run "$top/tests/web_end_to_end.py" "$build"
 run "$top/tests/web_platforms.py" "$build/site"
 echo "web: $passed passed, $failed failed"

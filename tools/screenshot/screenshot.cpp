@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pictures/pictures.h"
 #include "quiz/game.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -71,6 +70,7 @@ int main(int argc, char** argv) {
         });
         watch->start();
     };
-    const int code = kenmei::RunProgram(kenmei::LoadAtlas, kenmei::LoadCountryMap, play);
+    const int code =
+        kenmei::RunProgram(kenmei::pictures::LoadAtlas, kenmei::pictures::LoadCountryMap, play);
     return code != 0 ? code : status;
 }
