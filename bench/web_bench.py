@@ -11,7 +11,9 @@ turn, so that a busy machine slows both alike.
   the map's yellow in it (a screencast, each frame with its own time), cache
   and service worker bypassed; from the local server, and on a busy school
   line (1.6 Mbit/s, 150 ms each way, DevTools' network emulation);
-- CPU: what every process of the browser spends in 10 s of play;
+- CPU: what every process of the browser spends in 10 s of play, with the
+  headless browser's GPU compositor (through SwiftShader) and with its
+  software compositor;
 - memory: the page's JavaScript heap and WebAssembly memory after loading,
   and (where the page is made of its own elements) after each of 20 games
   played through them, every question answered wrong and its box closed.
@@ -192,11 +194,11 @@ def frame_shows_map(frame, origin):
     return meta["timestamp"] - origin[3] / 1000
 
 
-def cpu(url):
+def cpu(url, extra_args=()):
     """CPU seconds of the browser's processes in 10 s of a question running:
     {"total", "renderer" (the page), "gpu-process" (the compositor, through
-    SwiftShader), "other"}."""
-    with browser.Browser(1000, 720) as b:
+    SwiftShader, and the Qt page's WebGL), "other"}."""
+    with browser.Browser(1000, 720, extra_args=extra_args) as b:
         b.navigate(url)
         wait_running(b, url)
         b.pump(1)
@@ -345,16 +347,22 @@ def main():
                     table.setdefault(f"page running, {label} (s)", {})[name] = \
                         f"{statistics.median(t[0] for t in timed[name]):.2f}"
 
-        spent = measure(urls, runs, cpu)
-        for kind, label in (("total", "whole browser"), ("renderer", "the page's renderer"),
-                            ("gpu-process", "the compositor (GPU process, SwiftShader)"),
-                            ("other", "the browser's other processes")):
-            row = table.setdefault(f"CPU of 10 s of play, {label} (s)", {})
-            medians = {name: statistics.median(run[kind] for run in spent[name]) for name in sites}
-            for name in sites:
-                row[name] = f"{medians[name]:.2f}"
-            if "before" in sites and medians["before"] > 0:
-                row["ratio"] = f"{medians['after'] / medians['before']:.2f} x"
+        # Headless Chromium composites the page through SwiftShader, the GPU
+        # emulated on the processor, which costs far more than a GPU would;
+        # its software compositor, which Chromium takes where it does not use
+        # the GPU, redraws only what changed.
+        for args, mode in (((), "GPU compositor through SwiftShader"),
+                           (("--disable-gpu-compositing",), "software compositor")):
+            spent = measure(urls, runs, lambda url: cpu(url, args))
+            for kind, label in (("total", "whole browser"), ("renderer", "the page's renderer"),
+                                ("gpu-process", "the GPU process"),
+                                ("other", "the browser's other processes")):
+                row = table.setdefault(f"CPU of 10 s of play, {mode}: {label} (s)", {})
+                medians = {name: statistics.median(run[kind] for run in spent[name]) for name in sites}
+                for name in sites:
+                    row[name] = f"{medians[name]:.2f}"
+                if "before" in sites and medians["before"] > 0:
+                    row["ratio"] = f"{medians['after'] / medians['before']:.2f} x"
 
         held = measure(urls, runs, memory)
         labels = ("after loading", "after game 1", "after game 20")
