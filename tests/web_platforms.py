@@ -7,7 +7,7 @@ its own (a failing one does not hide the others):
   by touch input, its console free of errors;
 - touch: on a tablet (1024 x 768 and 768 x 1024) and a phone (390 x 844 at
   device pixel ratio 3, portrait and landscape) with touch events only, every
-  control by tap, the box's OK included; a double tap does not zoom; the whole
+  control by tap, the box's OK included; no double-tap zoom on the game; the whole
   game in view without sideways scrolling; a rotation in the middle of a game
   fits the game again and keeps it going;
 - offline: after one visit the page loads and plays with the network off;
@@ -103,6 +103,23 @@ CENTRE = """((selector) => {
   const r = e.getBoundingClientRect();
   return [r.x + r.width / 2, r.y + r.height / 2];
 })(%s)"""
+
+
+# The game's controls and ground where a double tap would zoom: an element
+# is safe from it when it or an element above it has a touch-action without
+# double-tap zoom ("manipulation", "none", or pans and pinches alone).
+DOUBLE_TAP_ZOOM = """(() => {
+  const safe = (e) => {
+    for (; e; e = e.parentElement) {
+      const action = getComputedStyle(e).touchAction;
+      if (action !== "auto" && !action.includes("double-tap")) return true;
+    }
+    return false;
+  };
+  const places = ["#game", "#LabelBack", "#ImageJapan", "#ButtonBegin", "#ButtonClose", "#BoxOk",
+                  'input[name="kenmei"]'];
+  return places.filter((p) => [...document.querySelectorAll(p)].some((e) => !safe(e)));
+})()"""
 
 
 class Player:
@@ -233,14 +250,13 @@ def touch(base, shots):
             b.pump(0.3)
             player.fits("on loading", (w, h))
             player.shot("start")
-            # A double tap on the instructions (no control there) leaves the page's scale.
-            centre = b.evaluate(CENTRE % json.dumps("#LabelBack"))
-            b.tap(*centre)
-            time.sleep(0.1)
-            b.tap(*centre)
-            time.sleep(0.6)
-            zoom = player.state()["zoom"]
-            check(abs(zoom - 1) < 1e-3, f"{player.label}: a double tap does not zoom (scale {zoom})")
+            # No double-tap zoom, and so no wait for a second tap: every
+            # control, and the game's ground, under a touch-action that
+            # leaves double taps out. (Chromium on Linux zooms on no double
+            # tap of its own, whatever the page says; phones' browsers do.)
+            open_to_zoom = b.evaluate(DOUBLE_TAP_ZOOM)
+            check(not open_to_zoom, f"{player.label}: no double-tap zoom anywhere on the game"
+                  f" (open to it: {open_to_zoom})")
             player.game()
         # A phone turned in the middle of a question: the game fits again and goes on.
         w, h, scale, mobile = SCREENS["phone-portrait"]
