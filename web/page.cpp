@@ -51,8 +51,6 @@ val PageDescription() {
     captions.set("limit", ToJs(texts::kLimitCaption));
     captions.set("atari", ToJs(texts::kAtariCaption));
     captions.set("ok", ToJs(texts::kOkButton));
-    captions.set("emptyChoice", ToJs(texts::kEmptyChoiceName));
-    captions.set("window", ToJs(texts::kWindowCaption));
     val description = val::object();
     description.set("controls", controls);
     description.set("choices", choices);

@@ -207,7 +207,10 @@ Module["page"] = (function () {
     setText("LabelTen", captions.ten);
     setText("LabelLimit", captions.limit);
     setText("LabelAtari", captions.atari);
-    place($("ImageOne"), controls.ImageOne);
+    const [left, top, width, height] = controls.ImageOne;
+    place($("ImageOne"), [0, 0, width, height]);
+    moveView("left", left);
+    moveView("top", top);
     delete pictures.ImageOne;
     render("ImageOne");
   }
@@ -226,8 +229,12 @@ Module["page"] = (function () {
     const checked = group.querySelector("input:checked");
     return checked ? Number(checked.value) : -1;
   }
+  // The view moves on a compositor layer of its own: a tick repaints
+  // nothing under it.
+  const view = { left: 0, top: 0 };
   function moveView(side, value) {
-    $("ImageOne").style[side] = `${value}px`;
+    view[side] = value;
+    $("ImageOne").style.transform = `translate(${view.left}px, ${view.top}px)`;
   }
   function draw(id, width, height, rgba) {
     const picture = pictures[id] || document.createElement("canvas");
