@@ -10,7 +10,7 @@
 # make web           — build the program for the browser into build-web/ (its site in build-web/site/)
 # make web-serve     — the above, then serve the site on http://127.0.0.1:8080/
 # make web-test      — the above, then play it in headless Chromium and run the quiz's tests there
-# make web-bench     — the above build, then measure it in headless Chromium (size, first frame, ticks, CPU)
+# make web-bench     — the above build, then measure it in headless Chromium (download, map on screen, CPU, memory)
 
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
@@ -74,8 +74,9 @@ web: setup
 web-serve: web
 	/usr/bin/python3 scripts/web/serve.py build-web/site 8080
 
+# WEB_BEFORE=SITE_DIR measures another build of the site in the same run.
 web-bench: web
-	/usr/bin/python3 bench/web_bench.py build-web
+	/usr/bin/python3 bench/web_bench.py build-web/site $(if $(WEB_BEFORE),--before $(WEB_BEFORE))
 
 web-test: ROLE = web
 web-test: setup

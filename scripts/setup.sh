@@ -10,8 +10,9 @@
 #                  the mingw compiler, Wine, NSIS, and a deb-src entry so that
 #                  apt-get source can fetch Debian's qt6-base to build Qt from
 #   web            building the program for the browser and playing it in
-#                  Chromium (make web, make web-test): emscripten, brotli,
-#                  fontTools for the page's faces, Chromium and a DevTools
+#                  Chromium and Firefox (make web, make web-test): emscripten,
+#                  brotli, fontTools for the page's faces, rsvg-convert for its
+#                  home-screen icons, Chromium, Firefox ESR and a DevTools
 #                  client; part of the test role
 # Does nothing when every package is already there; uses sudo when not root.
 #
@@ -113,6 +114,8 @@ add_source_entries() {
 web=(
     emscripten binaryen ninja-build brotli python3-fonttools python3-brotli googletest
     chromium python3 python3-websocket python3-pil
+    # The home-screen icons drawn from the SVG icon; the second browser.
+    librsvg2-bin firefox-esr
 )
 
 case $role in

@@ -26,6 +26,9 @@ MIME_TYPES = {
     ".svg": "image/svg+xml",
     ".png": "image/png",
     ".otf": "font/otf",
+    ".woff2": "font/woff2",
+    ".css": "text/css",
+    ".webmanifest": "application/manifest+json",
     ".txt": "text/plain; charset=utf-8",
 }
 
@@ -102,19 +105,105 @@ def die_with_parent():
     libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
+def find_program(*names):
+    """The first of the programs `names` found on PATH, or None."""
+    return next(filter(None, map(shutil.which, names)), None)
+
+
 def find_chromium():
-    for name in ("chromium", "chromium-browser"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
+    return find_program("chromium", "chromium-browser")
 
 
 class BrowserError(Exception):
     pass
 
 
-class Browser:
+class Connection:
+    """A browser started by the driver, spoken to over one WebSocket with
+    numbered commands whose answers come among the browser's events; ends
+    the browser and removes its profile when closed. A driver makes its
+    `profile`, starts the browser with `_start`, sets `ws`, and says what an event means (`_handle`)
+    and where an answer carries an error (`_error_of`)."""
+
+    def _start(self, args, connect, stderr=subprocess.DEVNULL):
+        """Starts the browser (`args`, in a session of its own that ends with
+        this process) and connects to it (`connect()`), or ends it again."""
+        self.process = subprocess.Popen(
+            args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+            start_new_session=True, preexec_fn=die_with_parent)
+        self.errors = []
+        self.console = []
+        self.events = []
+        self._next_id = 0
+        try:
+            connect()
+        except Exception:
+            self.close()
+            raise
+
+    def _goodbye(self):
+        pass
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                try:
+                    self._goodbye()
+                finally:
+                    self.ws.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _receive(self, timeout):
+        self.ws.settimeout(timeout)
+        return json.loads(self.ws.recv())
+
+    def call(self, method, timeout=60, **params):
+        self._next_id += 1
+        ident = self._next_id
+        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BrowserError(f"{method}: no answer in {timeout} s")
+            message = self._receive(left)
+            if message.get("id") == ident:
+                error = self._error_of(message)
+                if error:
+                    raise BrowserError(f"{method}: {error}")
+                return message.get("result", {})
+            self._handle(message)
+
+    def pump(self, seconds):
+        """Takes the page's events for `seconds`."""
+        import websocket
+
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            try:
+                self._handle(self._receive(left))
+            except websocket.WebSocketTimeoutException:
+                return
+
+
+class Browser(Connection):
     """One headless Chromium with one page, in a profile of its own that is
     removed afterwards. The page's console errors and uncaught exceptions are
     collected in `errors`, its console lines in `console`."""
@@ -132,18 +221,7 @@ class Browser:
             "--remote-debugging-port=0", f"--user-data-dir={self.profile}",
             f"--window-size={width},{height}", *extra_args, "about:blank",
         ]
-        self.process = subprocess.Popen(
-            args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent)
-        self.errors = []
-        self.console = []
-        self.events = []
-        self._next_id = 0
-        try:
-            self._connect(width, height, scale)
-        except Exception:
-            self.close()
-            raise
+        self._start(args, lambda: self._connect(width, height, scale))
 
     def _connect(self, width, height, scale):
         import websocket  # python3-websocket
@@ -170,26 +248,6 @@ class Browser:
                   deviceScaleFactor=scale, mobile=False)
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
 
-    def close(self):
-        try:
-            if getattr(self, "ws", None):
-                self.ws.close()
-        except Exception:
-            pass
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except OSError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
     # ---- The protocol ----
 
     def _handle(self, message):
@@ -211,44 +269,35 @@ class Browser:
         elif method:
             self.events.append(message)
 
-    def _receive(self, timeout):
-        self.ws.settimeout(timeout)
-        return json.loads(self.ws.recv())
-
-    def call(self, method, timeout=60, **params):
-        self._next_id += 1
-        ident = self._next_id
-        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise BrowserError(f"{method}: no answer in {timeout} s")
-            message = self._receive(left)
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise BrowserError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            self._handle(message)
-
-    def pump(self, seconds):
-        """Takes the page's events for `seconds`."""
-        deadline = time.monotonic() + seconds
-        import websocket
-
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            try:
-                self._handle(self._receive(left))
-            except websocket.WebSocketTimeoutException:
-                return
+    @staticmethod
+    def _error_of(message):
+        return message.get("error")
 
     # ---- What a player does and sees ----
 
     def navigate(self, url):
         self.call("Page.navigate", url=url)
+
+    def reload(self):
+        self.call("Page.reload")
+
+    def resize(self, width, height, scale=1, mobile=False, touch=False):
+        """The page's viewport in CSS pixels at that device pixel ratio; a
+        mobile one (a phone's or a tablet's) reads the page's viewport meta
+        and turns as its longer side says; with touch, the page is told of a
+        touch screen and taps come as touch events (tap)."""
+        orientation = {"type": "portraitPrimary" if height >= width else "landscapePrimary",
+                       "angle": 0 if height >= width else 90}
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile, screenOrientation=orientation)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+
+    def tap(self, x, y):
+        """A finger's tap at CSS pixels (x, y) of the viewport."""
+        self.call("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1}])
+        time.sleep(0.05)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
@@ -300,9 +349,10 @@ class Browser:
                   clickCount=1)
 
 
-def process_cpu_seconds(root_pid):
+def process_cpu_by_type(root_pid):
     """The CPU time (user + system, seconds) of `root_pid` and every process
-    below it that is alive now."""
+    below it that is alive now, by Chromium's process type ("browser" for
+    the first, then "renderer", "gpu-process", "utility", ...)."""
     ticks = os.sysconf("SC_CLK_TCK")
     children = {}
     stats = {}
@@ -312,14 +362,25 @@ def process_cpu_seconds(root_pid):
         try:
             with open(f"/proc/{entry}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                # Chromium's children write their arguments back as one line.
+                types = [a[7:].decode() for a in f.read().replace(b"\0", b" ").split()
+                         if a.startswith(b"--type=")]
         except OSError:
             continue
         pid, ppid = int(entry), int(fields[1])
         children.setdefault(ppid, []).append(pid)
-        stats[pid] = (int(fields[11]) + int(fields[12])) / ticks
-    total, todo = 0.0, [root_pid]
+        stats[pid] = ((int(fields[11]) + int(fields[12])) / ticks, types[0] if types else "browser")
+    total, todo = {}, [root_pid]
     while todo:
         pid = todo.pop()
-        total += stats.get(pid, 0.0)
+        seconds, kind = stats.get(pid, (0.0, "browser"))
+        total[kind] = total.get(kind, 0.0) + seconds
         todo.extend(children.get(pid, []))
     return total
+
+
+def process_cpu_seconds(root_pid):
+    """The CPU time (user + system, seconds) of `root_pid` and every process
+    below it that is alive now."""
+    return sum(process_cpu_by_type(root_pid).values())

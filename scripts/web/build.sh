@@ -5,6 +5,7 @@
 #   atlas.png, map.png                               the built-in pictures, decoded by the browser
 #   KenmeiGothic.woff2, ...                          the bundled faces, cut down to what the page shows
 #   icon.svg, icon-32.png                            the page's icon
+#   manifest.webmanifest, sw.js, icon-192/512.png    installing it, and playing offline
 #   *.br, *.gz                                       precompressed copies
 #   LICENSE.txt, NOTICE.txt, ...                     the licences of what it holds
 #   probe.html, kenmei_probe.*                       for the browser tests and benchmark
@@ -81,26 +82,19 @@ cp "$top/LICENSE" "$site/LICENSE.txt"
 cp "$top/NOTICE" "$site/NOTICE.txt"
 cp "$top/assets/fonts/OFL.txt" "$site/OFL-fonts.txt"
 cp "$top/assets/source/LICENSE.md" "$site/CC-BY-4.0-map-data.txt"
-<<<<<<< HEAD
-# Precompressed copies of what compresses, for servers that send them as they are.
-for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.svg; do
-=======
-python3 "$top/scripts/windows/qt_notices.py" "$qt/share/kenmei-qt-legal" "$site" --web >/dev/null
+# The manifest, the home-screen icons and the service worker, which names
+# every file above by its digest.
+python3 "$top/scripts/web/offline.py" "$site"
 # Precompressed copies of what compresses, for servers that send them as they
 # are. Each copy gets its file's modification time to the nanosecond (brotli
 # keeps only whole seconds): a server takes a copy of the same time as made
 # from the file as it is (scripts/web/browser.py), and a rebuilt file, newer,
 # goes out uncompressed until its copies are made again.
-stamped() {
-    [ -f "$1" ] && [ "$(stat -c %.9Y "$1")" = "$(stat -c %.9Y "$2")" ]
-}
-for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.svg "$site"/*.otf; do
->>>>>>> make-test
+for f in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.svg "$site"/*.webmanifest; do
     brotli -f -k -q 11 -o "$f.br" "$f"
     gzip -f -k -n -9 "$f"
     touch -r "$f" "$f.br" "$f.gz"
 done
-<<<<<<< HEAD
 # The tests' page and program beside the site's files, served from the build
 # folder only.
 for f in "$site"/*; do
@@ -109,12 +103,7 @@ done
 for f in "$build"/probe.html "$build"/kenmei_probe.js "$build"/kenmei_probe.wasm; do
     [ -f "$f" ] || continue
     brotli -f -k -q 5 -o "$f.br" "$f"
-=======
-# The tests' and benchmarks' pages beside the site's files, compressed alike.
-for f in "$build"/*.wasm "$build"/*.js "$build"/*.html; do
-    case $(basename "$f") in kenmei.*|index.html|qtloader.js) continue ;; esac
-    stamped "$f.br" "$f" || { brotli -f -k -q 5 -o "$f.br" "$f" && touch -r "$f" "$f.br"; }
->>>>>>> make-test
+    touch -r "$f" "$f.br"
 done
 
 echo "Built the site in $site:"

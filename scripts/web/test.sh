@@ -2,9 +2,10 @@
 # Builds the program for the browser (scripts/web/build.sh) and tests it in
 # Debian's Chromium, headless: the game played on its page as a player would
 # (tests/web_end_to_end.py), the quiz's own tests compiled for the browser
-# and run there (tests/web_quiz_tests.py), and the site's server sending each
-# file as its encoding says (tests/web_serve.py). Ends with one line "web: N passed,
-# N failed".
+# and run there (tests/web_quiz_tests.py), the site's server sending each file
+# as its encoding says (tests/web_serve.py), and the page in Firefox, on phones
+# and tablets, offline, installed and through the accessibility tree
+# (tests/web_platforms.py). Ends with one line "web: N passed, N failed".
 #
 # Usage: scripts/web/test.sh [BUILD_DIR]   (default build-web)
 # Environment: WERROR, JOBS as for scripts/web/build.sh.
@@ -29,5 +30,6 @@ run() {
 run "$top/tests/web_serve.py" "$build/site"
 run "$top/tests/web_quiz_tests.py" "$build" tst_prefectures tst_game tst_picture_core
 run "$top/tests/web_end_to_end.py" "$build"
+run "$top/tests/web_platforms.py" "$build/site"
 echo "web: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
