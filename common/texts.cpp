@@ -13,6 +13,16 @@ std::string ErrorText(std::string_view message) {
     return text;
 }
 
+std::string SpokenStatus(std::string_view text) {
+    std::string spoken;
+    for (char c : text) {
+        if (c != ' ') {
+            spoken += c;
+        }
+    }
+    return spoken;
+}
+
 std::string ChoiceAccessibleName(int index, std::string_view text) {
     if (index == 0 || text.empty()) {
         return std::string(kEmptyChoiceName);

@@ -52,6 +52,17 @@ std::string ErrorText(std::string_view message);
 // that pad it), kEmptyChoiceName for the unlabelled choice.
 std::string ChoiceAccessibleName(int index, std::string_view text);
 
+// Whether the seconds field is read out to assistive technology when
+// `ticks` are left: at 10 seconds and at each of the last five, never every
+// tenth, which no listener could follow.
+constexpr bool IsSpokenSecond(int ticks) {
+    return ticks == 100 || (ticks > 0 && ticks <= 50 && ticks % 10 == 0);
+}
+
+// A status text as it is read out: without the spaces that align it
+// (" 5.0 秒" is read "5.0秒").
+std::string SpokenStatus(std::string_view text);
+
 // Every text that the program can put in front of the player: the captions,
 // the instruction text, the choice list's entries, the status texts for every
 // value they can take, the reveal texts and the error texts.

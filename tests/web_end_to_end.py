@@ -15,7 +15,8 @@ the screen read as pixels and the page's elements read as the browser has them:
   answers field changes;
 - while the page is hidden the question's clock stands, and it goes on when
   the page is shown again, with no tick replayed;
-- a question left alone runs out its 30 s and brings the box; Escape closes it;
+- a question left alone runs out its 30 s (its seconds read out to screen
+  readers at 10 and at each of the last five) and brings the box; Escape closes it;
 - X ends the game and brings the page back to its start state, and the page
   still answers (Alt+B starts a new game);
 - on a phone (390 x 844, device pixel ratio 3) the whole game shows without
@@ -346,12 +347,23 @@ def play(page, base):
     check(hidden_for == before and 0.3 <= seconds(before) - seconds(after) <= 0.7,
           f"the clock stands while the page is hidden and goes on after: {before} {hidden_for} {after}")
 
-    # A question left alone runs out its 30 s.
+    # A question left alone runs out its 30 s. A screen reader hears the
+    # seconds at 10 and at each of the last five, never every tenth.
+    b.evaluate("""(() => {
+        window.kenmeiNotices = [];
+        new MutationObserver(() => kenmeiNotices.push(
+            document.getElementById("LimitNotice").textContent))
+            .observe(document.getElementById("LimitNotice"),
+                     { childList: true, characterData: true, subtree: true });
+    })()""")
     start = time.monotonic()
     wait_for("the box after a time-out", lambda: box_rect(page.shot()), 40)
     waited = time.monotonic() - start
     page.shot("time-out-box")
     check(20 < waited < 35, f"the question ran out its 30 s ({waited:.1f} s after the last)")
+    notices = b.evaluate("kenmeiNotices")
+    check(notices == ["10.0秒", "5.0秒", "4.0秒", "3.0秒", "2.0秒", "1.0秒"],
+          f"the seconds read out at 10 and the last five: {notices}")
     b.key("Escape")
     wait_for("the box closed by Escape", lambda: box_rect(page.shot()) is None, 10)
     focused = b.evaluate("document.activeElement.id || document.activeElement.tagName")

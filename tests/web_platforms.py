@@ -19,7 +19,8 @@ its own (a failing one does not hide the others):
   display, colours and icons;
 - accessibility: the accessibility tree holds the 48 names as radio buttons in
   the group "都道府県　ＪＩＳコード", the two buttons by name, the status
-  fields as live regions, the box as a dialog with its text and OK; a game
+  fields (the score and the answers as live regions, the seconds as a timer
+  read out through a notice at 10 s and each of the last five), the box as a dialog with its text and OK; a game
   played through the tree's nodes.
 
 With --shots DIR, screenshots of the page on a phone (portrait, landscape), a
@@ -555,10 +556,14 @@ def accessibility(base, shots):
         for node in tree.nodes.values():
             ident = attribute(tree.dom_id(node), "id") if node.get("backendDOMNodeId") and \
                 tree.role(node) not in ("StaticText", "InlineTextBox", "radio") else None
-            if ident in ("LabelTen", "LabelLimit", "LabelAtari"):
-                live[ident] = tree.prop(node, "live")
-        check(len(live) == 3 and all(v in ("polite", "assertive") for v in live.values()),
-              f"the three status fields are live regions: {live}")
+            if ident in ("LabelTen", "LabelLimit", "LabelAtari", "LimitNotice"):
+                live[ident] = (tree.role(node), tree.prop(node, "live"))
+        spoken = {k: v for k, v in live.items() if k != "LabelLimit"}
+        check(len(spoken) == 3 and all(v in ("polite", "assertive") for _, v in spoken.values()),
+              f"the score, the answers and the seconds' notices are live regions: {live}")
+        check(live.get("LabelLimit", ("", ""))[0] == "timer"
+              and live["LabelLimit"][1] in (None, "off"),
+              f"the seconds field a timer that is not read every tenth: {live.get('LabelLimit')}")
 
         # A game through the tree: 開始, the empty name, the box's OK.
         tree.click(buttons["開始"][0])

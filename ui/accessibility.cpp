@@ -57,9 +57,7 @@ QString UnpaddedText(const QString& text) {
 }
 
 QString SpokenStatus(const QString& text) {
-    QString spoken = text;
-    spoken.remove(QLatin1Char(' '));
-    return spoken;
+    return QString::fromStdString(texts::SpokenStatus(text.toStdString()));
 }
 
 TNotice::TNotice(QWidget* window, int number) : QWidget(window) {

@@ -45,10 +45,6 @@ constexpr int kChoiceListHeight = layout::Find("RadioGroupKenmei").rect.height;
 
 // The seconds a listener hears: ten seconds left, then each of the last
 // five. Every tenth would be more than anyone can follow.
-bool IsSpokenSecond(int ticks) {
-    return ticks == 100 || (ticks > 0 && ticks <= 50 && ticks % 10 == 0);
-}
-
 QRect ToQRect(const layout::Rect& r) {
     return {r.x, r.y, r.width, r.height};
 }
@@ -383,7 +379,7 @@ void TFormMain::SetLimitCaption(const std::string& text) {
         limitTextsKept_ = true;
     }
     labelLimit_->SetCaption(QString::fromStdString(text));
-    if (IsSpokenSecond(game_.LimitTicks())) {
+    if (texts::IsSpokenSecond(game_.LimitTicks())) {
         announcer_->Announce(SpokenStatus(labelLimit_->Caption()));
     }
 }

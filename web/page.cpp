@@ -180,6 +180,9 @@ void PageWindow::SetTenCaption(const std::string& text) {
 void PageWindow::SetLimitCaption(const std::string& text) {
     Hook("SetLimitCaption");
     page_.call<void>("setText", val("LabelLimit"), ToJs(text));
+    if (texts::IsSpokenSecond(game_->LimitTicks())) {
+        page_.call<void>("announce", ToJs(texts::SpokenStatus(text)));
+    }
 }
 
 void PageWindow::SetAtariCaption(const std::string& text) {

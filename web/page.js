@@ -174,6 +174,11 @@ Module["page"] = (function () {
     element.setAttribute("aria-label", caption.slice(0, at).replace(/\s*\($/, ""));
     element.setAttribute("aria-keyshortcuts", `${caption[at + 1]} Alt+${caption[at + 1]}`);
   }
+  // Read out by screen readers: the seconds left at the moments a listener
+  // can follow (the field itself changes every tenth and is not read).
+  function announce(text) {
+    $("LimitNotice").textContent = text;
+  }
   function setText(id, text) {
     $(id).textContent = text.replace(/\r\n?/g, "\n");
   }
@@ -246,6 +251,6 @@ Module["page"] = (function () {
     render(id);
   }
 
-  return { build, setText, setEnabled, clearChoice, choiceIndex, moveView, draw, setTicking,
+  return { build, setText, announce, setEnabled, clearChoice, choiceIndex, moveView, draw, setTicking,
            showBox };
 })();
