@@ -18,11 +18,11 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def skip_reason(output):
     """The line in which a test says why it did not run (the tests print
-    "SKIPPED: ..."), else its last line."""
+    "SKIPPED: ..." or "SKIP: ..."), else its last line."""
     lines = [line.strip() for line in output.splitlines() if line.strip()]
-    said = [line for line in lines if line.startswith("SKIPPED:")]
+    said = [line for line in lines if line.startswith(("SKIPPED:", "SKIP:"))]
     if said:
-        return said[-1][len("SKIPPED:"):].strip()
+        return said[-1].split(":", 1)[1].strip()
     return lines[-1] if lines else "no reason given"
 
 
