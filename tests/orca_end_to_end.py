@@ -166,6 +166,11 @@ def run(program_path, work, procs):
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
         if name in ORIGINAL_ENV:
             program_env[name] = ORIGINAL_ENV[name]
+    if "LSAN_OPTIONS" in program_env:
+        program_env["LSAN_OPTIONS"] = screen_reader_suppressions(program_env["LSAN_OPTIONS"], work)
+        # Whole allocation stacks, through Qt's frames, for the suppression to match.
+        program_env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [program_env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
     mark = log.mark()
     program = procs.start("program", [program_path], env=program_env)
     heard = log.wait("the window and its quit button", mark,
@@ -304,6 +309,21 @@ def run(program_path, work, procs):
     status = program.wait(timeout=60)
     check(status == 0, "exit code %s after the quit key" % status)
 
+
+
+def screen_reader_suppressions(options, work):
+    """LSAN_OPTIONS whose suppressions also hold tests/lsan-screenreader.supp:
+    what Qt's AT-SPI bridge leaves when a screen reader listens to the keys."""
+    extra = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-screenreader.supp")
+    parts = options.split(":")
+    given = [p[len("suppressions="):] for p in parts if p.startswith("suppressions=")]
+    combined = os.path.join(work, "lsan.supp")
+    with open(combined, "w") as out:
+        for path in given + [extra]:
+            with open(path) as f:
+                out.write(f.read() + "\n")
+    return ":".join([p for p in parts if not p.startswith("suppressions=")]
+                    + ["suppressions=" + combined])
 
 def check(condition, message):
     if not condition:
