@@ -510,7 +510,9 @@ class TestAccessibility : public QObject {
     void revealBoxReadsTheSameInsideTheWindow_data() {
         QTest::addColumn<bool>("inside");
         QTest::newRow("a window of its own") << false;
-        QTest::newRow("inside the main window") << true;
+        if (BoxesInsideWindowAnywhere()) {
+            QTest::newRow("inside the main window") << true;
+        }
     }
     void revealBoxReadsTheSameInsideTheWindow() {
         QFETCH(bool, inside);

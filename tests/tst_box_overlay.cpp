@@ -90,6 +90,11 @@ class TestBoxOverlay : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        if (!BoxesInsideWindowAnywhere()) {
+            QSKIP("this Qt release draws the boxes as windows of their own everywhere");
+        }
+    }
     void init() { kenmei::RegisterBundledFonts(); }
 
     // The player clicks, scrolls and types at the window while the box is

@@ -59,6 +59,14 @@ class ScopedWindowRules {
 
 // This run's rules, with the boxes drawn inside their window or not (where
 // the window system cannot be told that a box is modal).
+// Whether this Qt release draws any platform's boxes inside the window: the
+// window system that cannot be told that a box is modal is Wayland before Qt
+// 6.8; with a later Qt the boxes are windows everywhere, and the code that
+// draws them inside is not used.
+inline bool BoxesInsideWindowAnywhere() {
+    return kenmei::WindowRulesFor(u"wayland").boxesInsideWindow;
+}
+
 inline kenmei::WindowRules RulesWithBoxesInside(bool inside) {
     kenmei::WindowRules rules = kenmei::Platform();
     rules.boxesInsideWindow = inside;
