@@ -27,17 +27,22 @@ std::string ChoiceAccessibleName(int index, std::string_view text) {
     if (index == 0 || text.empty()) {
         return std::string(kEmptyChoiceName);
     }
-    const std::size_t space = text.find(' ');
-    if (space == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string name(text.substr(0, space + 1));
-    for (char c : text.substr(space + 1)) {
-        if (c != ' ') {
-            name += c;
+    return UnpaddedText(text);
+}
+
+std::string UnpaddedText(std::string_view text) {
+    // A padding space stands between two characters outside ASCII: in UTF-8,
+    // between a byte of 0x80 or more and one that begins such a character.
+    std::string unpadded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool padding = text[i] == ' ' && i > 0 && i + 1 < text.size() &&
+                             static_cast<unsigned char>(text[i - 1]) >= 0x80 &&
+                             static_cast<unsigned char>(text[i + 1]) >= 0x80;
+        if (!padding) {
+            unpadded += text[i];
         }
     }
-    return name;
+    return unpadded;
 }
 
 std::vector<std::string> AllShownTexts() {

@@ -52,6 +52,10 @@ std::string ErrorText(std::string_view message);
 // that pad it), kEmptyChoiceName for the unlabelled choice.
 std::string ChoiceAccessibleName(int index, std::string_view text);
 
+// A text as it is read out: without the spaces that pad the names to four
+// full-width characters ("47 沖 縄 県 でした" is read "47 沖縄県でした").
+std::string UnpaddedText(std::string_view text);
+
 // Whether the seconds field is read out to assistive technology when
 // `ticks` are left: at 10 seconds and at each of the last five, never every
 // tenth, which no listener could follow.

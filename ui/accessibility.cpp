@@ -47,13 +47,7 @@ QString ButtonKey(const QString& caption) {
 }
 
 QString UnpaddedText(const QString& text) {
-    // "NN" + " " + the name padded to four full-width characters: within
-    // the name, every space stands between two full-width characters.
-    static const QRegularExpression padding(
-        QStringLiteral("(?<=[^\\x00-\\x7f]) (?=[^\\x00-\\x7f])"));
-    QString unpadded = text;
-    unpadded.remove(padding);
-    return unpadded;
+    return QString::fromStdString(texts::UnpaddedText(text.toStdString()));
 }
 
 QString SpokenStatus(const QString& text) {
