@@ -7,8 +7,11 @@
 #include <algorithm>
 
 #include "common/texts.h"
-#include "ui/controls.h"
+#include "ui/choice.h"
+#include "ui/label.h"
+#include "ui/panel.h"
 #include "ui/qtext.h"
+#include "ui/radiogroup.h"
 
 namespace kenmei {
 

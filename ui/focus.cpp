@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "ui/boxes.h"
-#include "ui/controls.h"
+#include "ui/choice.h"
 #include "ui/platform.h"
+#include "ui/radiogroup.h"
 
 namespace kenmei {
 

@@ -22,6 +22,15 @@ QMargins FrameOf(const QWidget* window) {
     return handle ? handle->frameMargins() : QMargins();
 }
 
+QMargins DrawnFrame(const QMargins& reported) {
+    constexpr int kWidestBorder = 16;
+    if (reported.left() > kWidestBorder || reported.right() > kWidestBorder ||
+        reported.bottom() > kWidestBorder) {
+        return {};
+    }
+    return reported;
+}
+
 // ---- FrameWatch ----
 
 FrameWatch::FrameWatch(QWidget* window, Follow follow, std::function<bool(const QMargins&)> look)

@@ -23,6 +23,24 @@ QPoint StartPosition(QSize desktop);
 // (null until then).
 QMargins FrameOf(const QWidget* window);
 
+// The part of a frame reported by the window manager that it draws. Some
+// (weston's, for X11 programs) count the shadow around the frame in, and
+// the program cannot tell how much of it is drawn: a frame wider than any
+// drawn border on the sides or the bottom is taken as unknown (null), and the
+// window keeps its client size.
+QMargins DrawnFrame(const QMargins& reported);
+
+// The width a box needs for its title bar to show `title` in full with its
+// close box: the window system draws the caption in a font of its own, often
+// bold; where Qt draws the title bar (ToolkitTitleBarWidth), room for its icon
+// and buttons too.
+int TitleBarWidth(const QString& title);
+
+// The width a box needs for Qt's own title bar on Wayland to show `title` in
+// full: the bar centres the title over the whole width and cuts it where the
+// icon stands on the left and the three buttons on the right.
+int ToolkitTitleBarWidth(const QString& title);
+
 // Waits for the window system to report the frame around a window, then
 // places the window by it. A window manager reports the frame only once it has
 // taken the window, and Qt sends no event for it: the watch looks each time
