@@ -56,6 +56,10 @@ class FocusRules : public QObject {
 
   private:
     bool HandleKey(QWidget* target, QKeyEvent* key);
+    void PressAccelerator(QPushButton* button);
+    bool TabKey(bool tab, Qt::KeyboardModifiers mods);
+    void ArrowKey(bool forward, Qt::KeyboardModifiers mods);
+    void EnterKey(Qt::KeyboardModifiers mods);
     void MoveFocusInCycle(bool forward);
     void MoveFocusAmongSiblings(QWidget* focused, bool forward);
     void BecomeActive();
