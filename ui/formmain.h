@@ -10,14 +10,15 @@
 #include "pictures/picture.h"
 #include "quiz/game.h"
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/colours.h"
 #include "ui/focus.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/panel.h"
-#include "ui/placement.h"
 #include "ui/radiogroup.h"
 #include "ui/timer.h"
+#include "ui/windowplacement.h"
 
 namespace kenmei {
 

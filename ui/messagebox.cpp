@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QWindow>
 
+#include "ui/framewatch.h"
 #include "ui/overlaybox.h"
 #include "ui/platform.h"
 #include "ui/titlebar.h"

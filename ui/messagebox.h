@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
-#include "ui/placement.h"
+#include "ui/boxplacement.h"
 
 class QWindow;
 
