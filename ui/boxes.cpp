@@ -65,20 +65,11 @@ void SpeakWithButton(QMessageBox& box, const QString& text, const QString& spoke
                                      (spoken.isEmpty() ? UnpaddedText(text) : spoken));
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> closed,
-             const QString& spoken = {}) {
-    // The message boxes are the only text in the application's own font: it
-    // gets the bundled Gothic behind it when the first box is needed, not
-    // while the window is starting.
-    static const bool fallback =
-        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
-    (void)fallback;
-    // Where the window system cannot be told that the box is modal, the box
-    // is drawn inside its window.
-    QWidget* owner = BoxOwner();
-    std::unique_ptr<BoxOverlay> overlay(
-        owner && Platform().boxesInsideWindow ? new BoxOverlay(owner) : nullptr);
-    auto box = std::make_unique<TMessageBox>(owner, overlay.get());
+// A box of the program, not yet shown: the application title as its caption,
+// `icon`, `text` and one "OK" that both Enter and Escape press.
+std::unique_ptr<TMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text,
+                                     const QString& spoken, QWidget* owner, BoxOverlay* overlay) {
+    auto box = std::make_unique<TMessageBox>(owner, overlay);
     box->setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                      : QStringLiteral("RevealBox"));
     box->setWindowTitle(ApplicationTitle());
@@ -96,6 +87,25 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     if (!overlay) {
         box->setWindowModality(Qt::ApplicationModal);
     }
+    return box;
+}
+
+// Shows a box and waits until it has closed; then the windows beneath hear of
+// it, and `closed` runs.
+void ShowBox(QMessageBox::Icon icon, const QString& text, const std::function<void()>& closed,
+             const QString& spoken = {}) {
+    // The message boxes are the only text in the application's own font: it
+    // gets the bundled Gothic behind it when the first box is needed, not
+    // while the window is starting.
+    static const bool fallback =
+        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
+    (void)fallback;
+    // Where the window system cannot be told that the box is modal, the box
+    // is drawn inside its window.
+    QWidget* owner = BoxOwner();
+    std::unique_ptr<BoxOverlay> overlay(
+        owner && Platform().boxesInsideWindow ? new BoxOverlay(owner) : nullptr);
+    std::unique_ptr<TMessageBox> box = MakeBox(icon, text, spoken, owner, overlay.get());
     box->exec();
     box.reset();
     overlay.reset();
@@ -108,7 +118,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
 }  // namespace
 
 void ShowRevealBox(const QString& text, std::function<void()> closed, const QString& spoken) {
-    ShowBox(QMessageBox::NoIcon, text, std::move(closed), spoken);
+    ShowBox(QMessageBox::NoIcon, text, closed, spoken);
 }
 
 void ShowErrorBox(const QString& message) {
