@@ -19,6 +19,7 @@
 
 #include "testsupport/boxcloser.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer's runtime (sanitizer/allocator_interface.h, which not

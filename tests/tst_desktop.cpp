@@ -6,8 +6,13 @@
 #include <QTest>
 
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/focus.h"
+#include "ui/framewatch.h"
+#include "ui/messages.h"
 #include "ui/platform.h"
+#include "ui/title.h"
+#include "ui/titlebar.h"
 #include "windowfixture.h"
 
 namespace {
