@@ -5,6 +5,29 @@ include_guard(GLOBAL)
 # A test that has not ended after ten minutes has failed.
 set(KENMEI_TEST_TIMEOUT 600)
 
+# The desktop's tests run headless on Qt's offscreen platform, in a UTF-8 locale.
+set(KENMEI_TEST_ENV QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
+
+# kenmei_test_run(name [ENV VAR=VALUE...]): a desktop test's environment (ENV
+# on top of KENMEI_TEST_ENV) and time limit.
+function(kenmei_test_run name)
+    cmake_parse_arguments(T "" "" "ENV" ${ARGN})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${KENMEI_TEST_ENV};${T_ENV}" TIMEOUT ${KENMEI_TEST_TIMEOUT})
+endfunction()
+
+# kenmei_add_test(name SOURCES ... LIBS ... [ENV ...]): a desktop Qt Test
+# program, run by CTest, that includes from the top of the tree and from its
+# own folder.
+function(kenmei_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    add_test(NAME ${name} COMMAND ${name})
+    kenmei_test_run(${name} ENV ${T_ENV})
+endfunction()
+
 # kenmei_browser_test_program(target): a test program for the browser, run by
 # the build's tests.html, which loads it beside itself and hands its output to
 # the console; with exception catching, as Qt Test and GoogleTest expect.
