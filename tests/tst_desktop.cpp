@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "answers.h"
 #include "ui/application.h"
 #include "ui/boxes.h"
 #include "ui/focus.h"
@@ -54,10 +55,6 @@ class OneWayCloser : public QObject {
     QString way_;
     ModalBoxCloser closer_{[this](QMessageBox& box) { Close(&box); }};
 };
-
-int WrongFor(int code) {
-    return code == 1 ? 2 : 1;
-}
 
 }  // namespace
 
