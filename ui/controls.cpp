@@ -152,8 +152,9 @@ void TLabel::Draw(QPainter& painter, const QRect& exposed, const QStringList& li
 }
 
 void TLabel::paintEvent(QPaintEvent* event) {
+    // The painter is held to the region to be painted already: a clip of its
+    // own would cost every repaint its making and change nothing.
     QPainter painter(this);
-    painter.setClipRect(event->rect());
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::floor(ratio)) {
         // At a fractional scale the label may stand between device pixels,
@@ -246,12 +247,11 @@ void TImage::SetGround(const QColor& ground) {
     update();
 }
 
-void TImage::paintEvent(QPaintEvent* event) {
+void TImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull() && !ground_.isValid()) {
         return;
     }
-    QPainter painter(this);
-    painter.setClipRect(event->rect());
+    QPainter painter(this);  // held to the region to be painted, as in TLabel
     // Pixel repetition only: the silhouette stays crisp at every scale.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (ground_.isValid()) {

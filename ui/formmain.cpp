@@ -32,11 +32,19 @@ class TClientArea : public QWidget {
   public:
     TClientArea() { setAttribute(Qt::WA_OpaquePaintEvent); }
 
+    // The extent of the contents: the scroll area gives the client area at
+    // least this size, and asks for it each time it lays itself out.
+    QSize minimumSizeHint() const override { return extent_; }
+    void SetExtent(QSize extent) { extent_ = extent; }
+
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.fillRect(event->rect(), kAqua);
     }
+
+  private:
+    QSize extent_{0, 0};
 };
 
 // Heights of the bottom-aligned controls.
@@ -233,7 +241,26 @@ QSize TFormMain::ContentsExtent() const {
 }
 
 void TFormMain::UpdateExtent() {
-    client_->setMinimumSize(ContentsExtent());
+    auto* client = static_cast<TClientArea*>(client_);
+    const QSize old = client->minimumSizeHint();
+    const QSize extent = ContentsExtent();
+    if (extent == old) {
+        return;
+    }
+    client->SetExtent(extent);
+    // While nothing scrolls and the contents fit in the view before and
+    // after, the scroll area would lay itself out to the same result (this is
+    // the view passing to the right, tick after tick): it is not asked to.
+    const QSize view = viewport()->size();
+    auto fits = [&view](QSize size) {
+        return size.width() <= view.width() && size.height() <= view.height();
+    };
+    if (client_->size() == view && fits(old) && fits(extent)) {
+        return;
+    }
+    // As a minimum size: the client area grows at once, the scroll area follows.
+    client_->resize(client_->size().expandedTo(extent));
+    client_->updateGeometry();
 }
 
 void TFormMain::AlignControls() {
