@@ -32,9 +32,10 @@ class IndexedRows {
         const QList<QRgb> table = image.colorTable();
         for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
             const QRgb colour = table[i];
-            const std::uint8_t rgba[4] = {
-                static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
-                static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qAlpha(colour))};
+            const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(qRed(colour)),
+                                          static_cast<std::uint8_t>(qGreen(colour)),
+                                          static_cast<std::uint8_t>(qBlue(colour)),
+                                          static_cast<std::uint8_t>(qAlpha(colour))};
             std::memcpy(palette[i], rgba, 4);
         }
         for (int byte = 0; byte < 256; ++byte) {
@@ -93,7 +94,8 @@ void PremultiplyRow(const std::uint8_t* from, QRgb* to, int width) {
         }
         // Now A, B, G, R from the high byte down: R and B change places.
         const std::uint32_t alpha = pixel >> 24;
-        const QRgb colour = (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
+        const QRgb colour =
+            (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
         to[x] = alpha == 0 ? 0 : colour;
         partly |= static_cast<unsigned>(static_cast<std::uint8_t>(alpha - 1) < 254);
     }
