@@ -2,7 +2,9 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "assets/assets.h"
@@ -19,44 +21,49 @@ Picture DecodePicture(const char* path, int width, int height) {
     return FromQImage(image);
 }
 
-// Writes the pixels of an indexed image of `kBits` bits per pixel (1 or 8) as
-// RGBA, row after row; an index past the colour table gives a cleared pixel.
-// Each byte of a row becomes its pixels at once, from a table of what every
-// byte value becomes.
+// The rows of an indexed image of `kBits` bits per pixel (1 or 8) as RGBA; an
+// index past the colour table gives a cleared pixel. Each byte of a row
+// becomes its pixels at once, from a table of what every byte value becomes.
 template <int kBits, bool kLowBitFirst = false>
-void ExpandIndexed(const QImage& image, std::uint8_t* to) {
-    constexpr int kPerByte = 8 / kBits;
-    std::uint8_t palette[256][4] = {};
-    const QList<QRgb> table = image.colorTable();
-    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
-        const QRgb colour = table[i];
-        const std::uint8_t rgba[4] = {
-            static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
-            static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qAlpha(colour))};
-        std::memcpy(palette[i], rgba, 4);
-    }
-    std::uint8_t runs[256][kPerByte][4];
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int k = 0; k < kPerByte; ++k) {
-            const int index = kBits == 8     ? byte
-                              : kLowBitFirst ? (byte >> k) & 1
-                                             : (byte >> (7 - k)) & 1;
-            std::memcpy(runs[byte][k], palette[index], 4);
+class IndexedRows {
+  public:
+    explicit IndexedRows(const QImage& image) : width_(image.width()) {
+        std::uint8_t palette[256][4] = {};
+        const QList<QRgb> table = image.colorTable();
+        for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+            const QRgb colour = table[i];
+            const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(qRed(colour)),
+                                          static_cast<std::uint8_t>(qGreen(colour)),
+                                          static_cast<std::uint8_t>(qBlue(colour)),
+                                          static_cast<std::uint8_t>(qAlpha(colour))};
+            std::memcpy(palette[i], rgba, 4);
+        }
+        for (int byte = 0; byte < 256; ++byte) {
+            for (int k = 0; k < kPerByte; ++k) {
+                const int index = kBits == 8     ? byte
+                                  : kLowBitFirst ? (byte >> k) & 1
+                                                 : (byte >> (7 - k)) & 1;
+                std::memcpy(runs_[byte][k], palette[index], 4);
+            }
         }
     }
-    const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = image.constScanLine(y);
+
+    // One row of the image, `width` pixels, written to `to`.
+    void Row(const uchar* line, std::uint8_t* to) const {
         int x = 0;
-        for (; x + kPerByte <= width; x += kPerByte, to += sizeof runs[0]) {
-            std::memcpy(to, runs[line[x / kPerByte]], sizeof runs[0]);
+        for (; x + kPerByte <= width_; x += kPerByte, to += sizeof runs_[0]) {
+            std::memcpy(to, runs_[line[x / kPerByte]], sizeof runs_[0]);
         }
-        for (; x < width; ++x, to += 4) {
-            std::memcpy(to, runs[line[x / kPerByte]][x % kPerByte], 4);
+        for (; x < width_; ++x, to += 4) {
+            std::memcpy(to, runs_[line[x / kPerByte]][x % kPerByte], 4);
         }
     }
-}
+
+  private:
+    static constexpr int kPerByte = 8 / kBits;
+    int width_;
+    std::uint8_t runs_[256][kPerByte][4];
+};
 
 // Makes `image` a premultiplied image of the picture's size, keeping its
 // memory where it has the size and the form and is not shared; a null image,
@@ -75,14 +82,22 @@ bool Fit(QImage& image, const Picture& picture) {
 
 // One row of RGBA pixels as premultiplied ARGB. Opaque and cleared pixels,
 // all the program's pictures hold, need no arithmetic: one pass for them,
-// over the row at once; a second one for partly opaque pixels, if any.
+// over the row at once, on whole pixels so that the compiler can take several
+// at a time; a second one for partly opaque pixels, if any.
 void PremultiplyRow(const std::uint8_t* from, QRgb* to, int width) {
     unsigned partly = 0;
     for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = from + 4 * x;
-        const QRgb colour = qRgba(p[0], p[1], p[2], p[3]);
-        to[x] = p[3] == 0 ? 0 : colour;
-        partly |= unsigned(p[3] != 0) & unsigned(p[3] != 255);
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, 4);
+        if constexpr (std::endian::native != std::endian::little) {
+            pixel = qbswap(pixel);
+        }
+        // Now A, B, G, R from the high byte down: R and B change places.
+        const std::uint32_t alpha = pixel >> 24;
+        const QRgb colour =
+            (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
+        to[x] = alpha == 0 ? 0 : colour;
+        partly |= static_cast<unsigned>(static_cast<std::uint8_t>(alpha - 1) < 254);
     }
     for (int x = 0; partly && x < width; ++x) {
         const std::uint8_t* p = from + 4 * x;
@@ -102,27 +117,38 @@ Picture FromQImage(const QImage& image) {
     picture.width = image.width();
     picture.height = image.height();
     const auto row = static_cast<std::size_t>(picture.width) * 4;
-    picture.rgba.resize(row * static_cast<std::size_t>(picture.height));
+    // Made a row at a time and appended: memory sized at once would first be
+    // cleared, which costs more than writing every pixel.
+    picture.rgba.reserve(row * static_cast<std::size_t>(picture.height));
+    std::vector<std::uint8_t> line(row);
+    auto rows = [&](auto&& makeRow) {
+        for (int y = 0; y < picture.height; ++y) {
+            makeRow(y, line.data());
+            picture.rgba.insert(picture.rgba.end(), line.begin(), line.end());
+        }
+    };
+    auto indexed = [&](const auto& expand) {
+        rows([&](int y, std::uint8_t* to) { expand.Row(image.constScanLine(y), to); });
+    };
     // The forms the built-in pictures decode to are read directly.
     switch (image.format()) {
         case QImage::Format_Mono:
-            ExpandIndexed<1>(image, picture.rgba.data());
+            indexed(IndexedRows<1>(image));
             break;
         case QImage::Format_MonoLSB:
-            ExpandIndexed<1, true>(image, picture.rgba.data());
+            indexed(IndexedRows<1, true>(image));
             break;
         case QImage::Format_Indexed8:
-            ExpandIndexed<8>(image, picture.rgba.data());
+            indexed(IndexedRows<8>(image));
             break;
         default:
             // Row by row, so that no second picture of the whole size is made
             // and freed again.
-            for (int y = 0; y < picture.height; ++y) {
-                const QImage line =
+            rows([&](int y, std::uint8_t* to) {
+                const QImage one =
                     image.copy(0, y, picture.width, 1).convertToFormat(QImage::Format_RGBA8888);
-                std::memcpy(picture.rgba.data() + row * static_cast<std::size_t>(y),
-                            line.constScanLine(0), row);
-            }
+                std::memcpy(to, one.constScanLine(0), row);
+            });
     }
     return picture;
 }

@@ -227,6 +227,29 @@ class TestFormMain : public QObject {
         QCOMPARE(f.form->PanelMain()->geometry().bottom() + 1, f.form->Client()->height());
     }
 
+    // The extent the view reached while the contents fitted and nothing
+    // scrolled is the one the scroll bars take when the window is made
+    // smaller afterwards; and the bar goes when the next question brings the
+    // view back to the left.
+    void scrollBarsTakeTheExtentReachedWhileNothingScrolled() {
+        WindowFixture f;
+        QCoreApplication::processEvents();
+        f.ClickButton(f.form->ButtonBegin());
+        f.Ticks(200);  // the view's right edge at 600, inside the window
+        QCoreApplication::processEvents();
+        QVERIFY(!f.form->horizontalScrollBar()->isVisible());
+        QCOMPARE(f.form->ContentsExtent().width(), 600);
+        f.form->resize(550, 627);
+        QCoreApplication::processEvents();
+        QVERIFY(f.form->horizontalScrollBar()->isVisible());
+        QCOMPARE(f.form->Client()->width(), 600);
+        f.ClickChoice(f.form->Game().AnswerCode());  // right: the next question at once
+        QCoreApplication::processEvents();
+        QCOMPARE(f.form->ImageOne()->x(), 0);
+        QVERIFY(!f.form->horizontalScrollBar()->isVisible());
+        QCOMPARE(f.form->Client()->width(), 550);
+    }
+
     void labelTextBlocks() {
         WindowFixture f;
         kenmei::TLabel* back = f.form->LabelBack();

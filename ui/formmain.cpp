@@ -229,7 +229,26 @@ QSize TFormMain::ContentsExtent() const {
 }
 
 void TFormMain::UpdateExtent() {
-    client_->setMinimumSize(ContentsExtent());
+    auto* client = static_cast<TClientArea*>(client_);
+    const QSize old = client->minimumSizeHint();
+    const QSize extent = ContentsExtent();
+    if (extent == old) {
+        return;
+    }
+    client->SetExtent(extent);
+    // While nothing scrolls and the contents fit in the view before and
+    // after, the scroll area would lay itself out to the same result (this is
+    // the view passing to the right, tick after tick): it is not asked to.
+    const QSize view = viewport()->size();
+    auto fits = [&view](QSize size) {
+        return size.width() <= view.width() && size.height() <= view.height();
+    };
+    if (client_->size() == view && fits(old) && fits(extent)) {
+        return;
+    }
+    // As a minimum size: the client area grows at once, the scroll area follows.
+    client_->resize(client_->size().expandedTo(extent));
+    client_->updateGeometry();
 }
 
 void TFormMain::AlignControls() {

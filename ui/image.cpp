@@ -25,12 +25,11 @@ void TImage::SetGround(const QColor& ground) {
     update();
 }
 
-void TImage::paintEvent(QPaintEvent* event) {
+void TImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull() && !ground_.isValid()) {
         return;
     }
-    QPainter painter(this);
-    painter.setClipRect(event->rect());
+    QPainter painter(this);  // held to the region to be painted, as in TLabel
     // Pixel repetition only: the silhouette stays crisp at every scale.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (ground_.isValid()) {

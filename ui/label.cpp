@@ -115,8 +115,9 @@ void TLabel::Draw(QPainter& painter, const QRect& exposed, const QStringList& li
 }
 
 void TLabel::paintEvent(QPaintEvent* event) {
+    // The painter is held to the region to be painted already: a clip of its
+    // own would cost every repaint its making and change nothing.
     QPainter painter(this);
-    painter.setClipRect(event->rect());
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::floor(ratio)) {
         // At a fractional scale the label may stand between device pixels,
