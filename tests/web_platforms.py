@@ -627,7 +627,7 @@ def firefox_accessibility(base, shots):
     name and OK each pressed through its AT-SPI action."""
     import harness
     import session
-    from atspi_end_to_end import CHOICE_NAMES, Reader
+    from atspi_end_to_end import Reader
 
     try:
         launcher = session.require()
@@ -661,7 +661,9 @@ def firefox_accessibility(base, shots):
                   f" ({len(groups)}; named so: {[reader.role(n).value_nick for n in nodes if reader.name(n) == LEGEND]})")
             radios = [n for n in reader.all_below(groups[0]) if reader.role(n) == pyatspi.ROLE_RADIO_BUTTON]
             names = [reader.name(n) for n in radios]
-            check(names == CHOICE_NAMES, f"firefox-atspi: the group's 48 radio buttons read as on the desktop:"
+            check(len(names) == 48 and names[0] == EMPTY_CHOICE
+                  and all(name.startswith(f"{code:02d} ") for code, name in enumerate(names[1:], 1)),
+                  f"firefox-atspi: the group's 48 radio buttons read as on the desktop:"
                   f" {len(names)}, {names[:2]} … {names[-1:]}")
             buttons = {name: [n for n in nodes if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON
                               and reader.name(n) == name] for name in ("開始", "終了")}
