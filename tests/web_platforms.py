@@ -657,8 +657,8 @@ def firefox_accessibility(base, shots):
             nodes = reader.all_below(document)
             groups = [n for n in nodes if reader.name(n) == LEGEND
                       and reader.role(n) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_GROUPING)]
-            check(len(groups) == 1, f"firefox-atspi: a group named {LEGEND}"
-                  f" ({len(groups)}; named so: {[reader.role(n).value_nick for n in nodes if reader.name(n) == LEGEND]})")
+            named = [reader.role(n).value_nick for n in nodes if reader.name(n) == LEGEND]
+            check(len(groups) == 1, f"firefox-atspi: a group named {LEGEND} ({len(groups)}; named so: {named})")
             radios = [n for n in reader.all_below(groups[0]) if reader.role(n) == pyatspi.ROLE_RADIO_BUTTON]
             names = [reader.name(n) for n in radios]
             check(len(names) == 48 and names[0] == EMPTY_CHOICE
