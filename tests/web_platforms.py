@@ -647,13 +647,13 @@ def firefox_accessibility(base, shots):
             player = Player(b, "firefox-atspi", shots=shots)
             player.load(base + "/index.html")
             reader = Reader(pyatspi, b.process)
-            app = poll("firefox-atspi: Firefox on the accessibility bus", 60, reader.application, 0.2)
+            app = harness.poll("firefox-atspi: Firefox on the accessibility bus", 60, reader.application, 0.2)
 
             def page():
                 return next((n for n in reader.all_below(app) if reader.role(n) == pyatspi.ROLE_DOCUMENT_WEB
                              and reader.name(n) == "Kenmei"), None)
 
-            document = poll("firefox-atspi: the page in the tree", 60, page, 0.2)
+            document = harness.poll("firefox-atspi: the page in the tree", 60, page, 0.2)
             nodes = reader.all_below(document)
             groups = [n for n in nodes if reader.name(n) == LEGEND
                       and reader.role(n) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_GROUPING)]
@@ -696,7 +696,7 @@ def firefox_accessibility(base, shots):
                 return next((n for n in reader.all_below(app) if reader.role(n) == pyatspi.ROLE_DIALOG
                              and reader.name(n) == "Kenmei"), None)
 
-            box = poll("firefox-atspi: the box a dialog named Kenmei in the tree", 30, dialog, 0.2)
+            box = harness.poll("firefox-atspi: the box a dialog named Kenmei in the tree", 30, dialog, 0.2)
             inside = reader.all_below(box)
             texts = [reader.fresh(box).description]
             for node in inside:
