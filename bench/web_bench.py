@@ -11,9 +11,9 @@ turn, so that a busy machine slows both alike.
   the map's yellow in it (a screencast, each frame with its own time), cache
   and service worker bypassed; from the local server, and on a busy school
   line (1.6 Mbit/s, 150 ms each way, DevTools' network emulation);
-- CPU: what every process of the browser spends in 10 s of play, with the
-  headless browser's GPU compositor (through SwiftShader) and with its
-  software compositor;
+- CPU: what every process of the browser spends in 10 s of play, the whole
+  viewport on the display, with the headless browser's GPU compositor
+  (through SwiftShader) and with its software compositor;
 - memory: the page's JavaScript heap and WebAssembly memory after loading,
   and (where the page is made of its own elements) after each of 20 games
   played through them, every question answered wrong and its box closed.
@@ -194,11 +194,24 @@ def frame_shows_map(frame, origin):
     return meta["timestamp"] - origin[3] / 1000
 
 
+def show_whole_viewport(b, width, height):
+    """Headless Chromium's window holds its unseen toolbars too (143 px of
+    Chromium 156's), so that the page's area on the display is that much
+    shorter than the viewport the page is given: what the page shows below
+    it (the game's bottom bar, the seconds) never reaches the display, and a
+    tick that changes only that draws no frame. The window's contents are
+    made the viewport's size."""
+    window = b.call("Browser.getWindowForTarget")["windowId"]
+    b.call("Browser.setContentsSize", windowId=window, width=width, height=height)
+
+
 def cpu(url, extra_args=()):
-    """CPU seconds of the browser's processes in 10 s of a question running:
-    {"total", "renderer" (the page), "gpu-process" (the compositor, through
-    SwiftShader, and the Qt page's WebGL), "other"}."""
+    """CPU seconds of the browser's processes in 10 s of a question running,
+    the whole viewport on the display: {"total", "renderer" (the page),
+    "gpu-process" (the compositor, through SwiftShader, and the Qt page's
+    WebGL), "other"}."""
     with browser.Browser(1000, 720, extra_args=extra_args) as b:
+        show_whole_viewport(b, 1000, 720)
         b.navigate(url)
         wait_running(b, url)
         b.pump(1)

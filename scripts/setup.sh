@@ -114,8 +114,11 @@ add_source_entries() {
 web=(
     emscripten binaryen ninja-build brotli python3-fonttools python3-brotli googletest
     chromium python3 python3-websocket python3-pil
-    # The home-screen icons drawn from the SVG icon; the second browser.
+    # The home-screen icons drawn from the SVG icon; the second browser, its
+    # accessibility tree read over AT-SPI from a window on an X server of the
+    # test's own, on a D-Bus session and accessibility bus of its own.
     librsvg2-bin firefox-esr
+    xvfb xdotool dbus at-spi2-core python3-pyatspi libglib2.0-bin
 )
 
 case $role in

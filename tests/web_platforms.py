@@ -10,7 +10,9 @@ its own (a failing one does not hide the others):
   control by tap, the box's OK included; no double-tap zoom on the game; the whole
   game in view without sideways scrolling; a rotation in the middle of a game
   fits the game again and keeps it going;
-- offline: after one visit the page loads and plays with the network off;
+- offline, firefox-offline: after one visit, with the service worker active,
+  the network off and the server gone, the page reloads from the worker's
+  cache and plays, in Chromium and in Firefox;
 - update: a new build served replaces the old one whole (one cache, that
   build's files only) and plays offline;
 - failing worker: a service worker that cannot install (a file of another
@@ -21,7 +23,12 @@ its own (a failing one does not hide the others):
   the group "都道府県　ＪＩＳコード", the two buttons by name, the status
   fields (the score and the answers as live regions, the seconds as a timer
   read out through a notice at 10 s and each of the last five), the box as a dialog with its text and OK; a game
-  played through the tree's nodes.
+  played through the tree's nodes;
+- firefox-accessibility: the same of Firefox's tree, read over AT-SPI as a
+  screen reader on Linux reads it (Firefox in a window on an X server, a
+  D-Bus session and accessibility bus of the test's own), the box a modal
+  dialog, and a game played through AT-SPI actions (開始's, a name's, OK's);
+  skipped in one line where Firefox or a tool of the session is missing.
 
 With --shots DIR, screenshots of the page on a phone (portrait, landscape), a
 tablet, 800 x 600 and 1920 x 1080 in each browser are saved there.
@@ -132,8 +139,12 @@ class Player:
             raise Failure(f"{self.label}: no {selector} on the page")
         (self.b.tap if self.touch else self.b.click)(*centre)
 
-    def load(self, url):
-        self.b.navigate(url)
+    def load(self, url=None):
+        """The page at `url`, or the page reloaded, once it is ready."""
+        if url:
+            self.b.navigate(url)
+        else:
+            self.b.reload()
         return wait_for(f"{self.label}: the page ready", lambda: (
             lambda s: s if s and s["state"] == "ready" else None)(self.state()), 60)
 
@@ -204,9 +215,16 @@ class Player:
 
 # ---- The sections ----
 
+def firefox_missing(section):
+    """True, with a line saying so, where Firefox is not installed."""
+    if firefox.find_firefox():
+        return False
+    print(f"SKIPPED: {section}: firefox-esr is not installed", flush=True)
+    return True
+
+
 def firefox_plays(base, shots):
-    if not firefox.find_firefox():
-        print("SKIPPED: firefox: firefox-esr is not installed", flush=True)
+    if firefox_missing("firefox"):
         return
     with firefox.Firefox(1000, 720) as b:
         player = Player(b, "firefox", shots=shots)
@@ -290,6 +308,9 @@ def worker_ready(b):
 
 
 def set_offline(b, offline_):
+    if isinstance(b, firefox.Firefox):
+        b.set_offline(offline_)
+        return
     b.call("Network.enable")
     b.call("Network.emulateNetworkConditions", offline=offline_, latency=0,
            downloadThroughput=-1, uploadThroughput=-1)
@@ -298,7 +319,7 @@ def set_offline(b, offline_):
 def plays_offline(b, server, label):
     """With the network off and the server gone (the worker's own requests
     are not the page's, which the emulation takes off the network), the page
-    loads again from its worker and plays."""
+    reloads from its worker and plays."""
     base = f"http://127.0.0.1:{server.server_address[1]}"
     player = Player(b, label)
     server.shutdown()
@@ -306,23 +327,25 @@ def plays_offline(b, server, label):
     set_offline(b, True)
     try:
         check(b.evaluate("navigator.onLine") is False, f"{label}: the network is off")
-        state = player.load(base + "/index.html")
+        state = player.load()
         check(state["controller"], f"{label}: the page reloaded offline, from its service worker")
         player.game()
     finally:
         set_offline(b, False)
 
 
-def offline_play(site, shots):
+def offline_play(site, shots, start=browser.Browser, label="chromium-offline"):
+    """After one visit, with its service worker active, the page reloads and
+    plays with the network off and the server gone."""
     server = browser.serve(site)
     try:
-        with browser.Browser(1000, 720) as b:
-            player = Player(b, "chromium-offline")
+        with start(1000, 720) as b:
+            player = Player(b, label)
             player.load(f"http://127.0.0.1:{server.server_address[1]}/index.html")
             worker_ready(b)
-            plays_offline(b, server, "chromium-offline")
+            plays_offline(b, server, label)
             b.pump(0.3)
-            check(not b.errors, "offline: no error on the console: " + "; ".join(b.errors))
+            check(not b.errors, f"{label}: no error on the console: " + "; ".join(b.errors))
     finally:
         server.shutdown()
 
@@ -583,15 +606,125 @@ def accessibility(base, shots):
         check(True, "a game played through the accessibility tree")
 
 
+# ---- Firefox's accessibility tree, over AT-SPI ----
+
+def firefox_accessibility(base, shots):
+    """What a screen reader on Linux reads of the page in Firefox: Firefox
+    with a window on an X server of the test's own (it publishes no tree
+    headless), on a D-Bus session and accessibility bus of the test's own
+    (scripts/harness/session.py), read and played over AT-SPI as in
+    atspi_end_to_end.py: the same checks as Chromium's tree, then 開始, a
+    name and OK each pressed through its AT-SPI action."""
+    import harness
+    import session
+    from atspi_end_to_end import Reader
+
+    try:
+        launcher = session.require()
+    except SystemExit:  # it has said which tool is missing
+        return
+    saved = dict(os.environ)
+    work = tempfile.mkdtemp(prefix="kenmei-firefox-atspi-")
+    procs = harness.Processes(work)
+    try:
+        session.clean_environment(work, harness.start_x_server(procs))
+        session.start_session_bus(procs, work)
+        session.start_accessibility_bus(procs, launcher)
+        os.environ["GNOME_ACCESSIBILITY"] = "1"
+        with firefox.Firefox(1000, 720, headless=False) as b:
+            import pyatspi  # after the environment points at the test's buses
+
+            player = Player(b, "firefox-atspi", shots=shots)
+            player.load(base + "/index.html")
+            reader = Reader(pyatspi, b.process)
+            app = harness.poll("firefox-atspi: Firefox on the accessibility bus", 60, reader.application, 0.2)
+
+            def page():
+                return next((n for n in reader.all_below(app) if reader.role(n) == pyatspi.ROLE_DOCUMENT_WEB
+                             and reader.name(n) == "Kenmei"), None)
+
+            document = harness.poll("firefox-atspi: the page in the tree", 60, page, 0.2)
+            nodes = reader.all_below(document)
+            groups = [n for n in nodes if reader.name(n) == LEGEND
+                      and reader.role(n) in (pyatspi.ROLE_PANEL, pyatspi.ROLE_GROUPING)]
+            named = [reader.role(n).value_nick for n in nodes if reader.name(n) == LEGEND]
+            check(len(groups) == 1, f"firefox-atspi: a group named {LEGEND} ({len(groups)}; named so: {named})")
+            radios = [n for n in reader.all_below(groups[0]) if reader.role(n) == pyatspi.ROLE_RADIO_BUTTON]
+            names = [reader.name(n) for n in radios]
+            check(len(names) == 48 and names[0] == EMPTY_CHOICE
+                  and all(name.startswith(f"{code:02d} ") for code, name in enumerate(names[1:], 1)),
+                  f"firefox-atspi: the group's 48 radio buttons read as on the desktop:"
+                  f" {len(names)}, {names[:2]} … {names[-1:]}")
+            buttons = {name: [n for n in nodes if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON
+                              and reader.name(n) == name] for name in ("開始", "終了")}
+            check(all(len(found) == 1 for found in buttons.values()),
+                  f"firefox-atspi: the buttons 開始 and 終了 by name"
+                  f" ({ {name: len(found) for name, found in buttons.items()} })")
+            fields = {}
+            for node in nodes:
+                attributes = dict(a.split(":", 1) for a in node.getAttributes() if ":" in a)
+                if attributes.get("id") in ("LabelTen", "LabelLimit", "LabelAtari", "LimitNotice"):
+                    fields[attributes["id"]] = (attributes.get("xml-roles"), attributes.get("live"))
+            spoken = {k: v for k, v in fields.items() if k != "LabelLimit"}
+            check(len(spoken) == 3 and all(live in ("polite", "assertive") for _, live in spoken.values()),
+                  f"firefox-atspi: the score, the answers and the seconds' notices are live regions: {fields}")
+            check(fields.get("LabelLimit", ("", ""))[0] == "timer" and fields["LabelLimit"][1] in (None, "off"),
+                  f"firefox-atspi: the seconds field a timer that is not read every tenth: {fields.get('LabelLimit')}")
+
+            # A game through the tree: 開始, the empty name, the box's OK.
+            reader.press(buttons["開始"][0], "press")
+            wait_for("firefox-atspi: 開始's action starts a game", lambda: player.state()["begun"])
+            player.moving("the silhouette moves")
+            atari = player.state()["atari"]
+            empty = radios[0]
+            action = empty.queryAction().getName(0)  # Firefox's "select"
+            reader.press(empty, action)
+            wait_for(f"firefox-atspi: the empty name's action {action!r} answers: the box",
+                     lambda: player.state()["box"])
+
+            def dialog():
+                return next((n for n in reader.all_below(app) if reader.role(n) == pyatspi.ROLE_DIALOG
+                             and reader.name(n) == "Kenmei"), None)
+
+            box = harness.poll("firefox-atspi: the box a dialog named Kenmei in the tree", 30, dialog, 0.2)
+            inside = reader.all_below(box)
+            texts = [reader.fresh(box).description]
+            for node in inside:
+                try:
+                    texts.append(node.queryText().getText(0, -1))
+                except NotImplementedError:
+                    pass
+            check(any(t.endswith("でした") for t in texts), f"firefox-atspi: the dialog holds its text: {texts}")
+            check(pyatspi.STATE_MODAL in reader.states(box), "firefox-atspi: the dialog is modal")
+            oks = [n for n in inside if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON and reader.name(n) == "OK"]
+            check(len(oks) == 1, "firefox-atspi: the dialog's button OK")
+            player.shot("box")
+            reader.press(oks[0], "press")
+            wait_for("firefox-atspi: OK's action closes the box", lambda: not player.state()["box"])
+            wait_for("firefox-atspi: the answers field changes", lambda: player.state()["atari"] != atari)
+            check(True, "firefox-atspi: a game played through the accessibility tree over AT-SPI")
+            b.pump(0.3)
+            check(not b.errors, "firefox-atspi: no error on the console: " + "; ".join(b.errors))
+    finally:
+        procs.stop_all()
+        os.environ.clear()
+        os.environ.update(saved)
+        shutil.rmtree(work, ignore_errors=True)
+
+
 SECTIONS = {
     "firefox": lambda site, base, shots: firefox_plays(base, shots),
     "touch": lambda site, base, shots: touch(base, shots),
     "screens": lambda site, base, shots: chromium_screens(base, shots),
     "offline": lambda site, base, shots: offline_play(site, shots),
+    "firefox-offline": lambda site, base, shots: firefox_missing("firefox-offline") or offline_play(
+        site, shots, firefox.Firefox, "firefox-offline"),
     "update": lambda site, base, shots: update(site, shots),
     "failing-worker": lambda site, base, shots: failing_worker(site, shots),
     "installable": lambda site, base, shots: installable(base, shots),
     "accessibility": lambda site, base, shots: accessibility(base, shots),
+    "firefox-accessibility": lambda site, base, shots: firefox_missing("firefox-accessibility") or
+    firefox_accessibility(base, shots),
 }
 
 

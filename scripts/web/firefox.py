@@ -63,7 +63,11 @@ def value_of(remote):
 
 
 class Firefox(Connection):
-    def __init__(self, width=1000, height=720, scale=1):
+    """headless=False: a window on the X server of $DISPLAY instead, where
+    Firefox also publishes its accessibility tree over AT-SPI (with
+    GNOME_ACCESSIBILITY=1 and an accessibility bus in its environment)."""
+
+    def __init__(self, width=1000, height=720, scale=1, headless=True):
         firefox = find_firefox()
         if not firefox:
             raise BrowserError("firefox-esr is not installed")
@@ -71,7 +75,7 @@ class Firefox(Connection):
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for name, value in PREFS.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
-        self._start([firefox, "--headless", "--no-remote", "-profile", self.profile,
+        self._start([firefox, *(["--headless"] if headless else []), "--no-remote", "-profile", self.profile,
                      "--remote-debugging-port=0", f"--window-size={width},{height}", "about:blank"],
                     lambda: self._connect(width, height, scale), stderr=subprocess.PIPE)
 
@@ -133,6 +137,13 @@ class Firefox(Connection):
         tap sends touch input all the same)."""
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=scale)
+
+    def set_offline(self, offline):
+        """The page's network off (navigator.onLine false, its requests
+        failing) or on again."""
+        conditions = {"type": "offline"} if offline else None
+        self.call("emulation.setNetworkConditions", networkConditions=conditions,
+                  contexts=[self.context])
 
     def navigate(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="interactive")
