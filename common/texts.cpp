@@ -30,6 +30,13 @@ std::string ChoiceAccessibleName(int index, std::string_view text) {
     return UnpaddedText(text);
 }
 
+std::string SpokenReveal(std::string_view chosen, std::string_view text) {
+    if (chosen.empty()) {
+        return UnpaddedText(text);
+    }
+    return std::string(chosen) + std::string(kNotChosen) + UnpaddedText(text);
+}
+
 std::string UnpaddedText(std::string_view text) {
     // A padding space stands between two characters outside ASCII: in UTF-8,
     // between a byte of 0x80 or more and one that begins such a character.

@@ -56,6 +56,11 @@ std::string ChoiceAccessibleName(int index, std::string_view text);
 // full-width characters ("47 沖 縄 県 でした" is read "47 沖縄県でした").
 std::string UnpaddedText(std::string_view text);
 
+// What assistive technology reads of the reveal box that shows `text`: the
+// text unpadded, and after a wrong choice with the name read for that choice
+// (`chosen`, empty when no choice brought the box up) before it.
+std::string SpokenReveal(std::string_view chosen, std::string_view text);
+
 // Whether the seconds field is read out to assistive technology when
 // `ticks` are left: at 10 seconds and at each of the last five, never every
 // tenth, which no listener could follow.

@@ -61,6 +61,13 @@ LEGEND = "都道府県　ＪＩＳコード"
 EMPTY_CHOICE = "空の選択肢"
 RADIO = 'input[name="kenmei"][value="%d"]'
 
+
+def spoken_after_empty_choice(shown):
+    """What a screen reader must read of the reveal box after the empty choice:
+    the choice named, then the box's text without the spaces that pad the
+    names ("10 群 馬 県 でした" read "10 群馬県でした")."""
+    return EMPTY_CHOICE + "ではなく " + re.sub(r"(?<=[^\x00-\x7f]) (?=[^\x00-\x7f])", "", shown)
+
 # name, viewport width and height (CSS pixels), device pixel ratio, mobile
 SCREENS = {
     "phone-portrait": (390, 844, 3, True),
@@ -595,6 +602,8 @@ def accessibility(base, shots):
         oks = [n for n in inside if tree.role(n) == "button" and tree.name(n) == "OK"]
         check(any(t.endswith("でした") for t in texts) and "Kenmei" in " ".join(texts + [tree.name(dialogs[0])]),
               f"the dialog holds its caption and text: {texts}")
+        spoken = spoken_after_empty_choice(player.state()["boxText"])
+        check(spoken in texts, f"the dialog reads the choice and the text unpadded, {spoken!r}: {texts}")
         check(len(oks) == 1, "the dialog's button OK")
         outside = [n for n in tree.find("radio") if n not in inside]
         check(all(tree.prop(n, "disabled") or tree.prop(n, "hidden") or n.get("ignored") or
@@ -695,6 +704,8 @@ def firefox_accessibility(base, shots):
                 except NotImplementedError:
                     pass
             check(any(t.endswith("でした") for t in texts), f"firefox-atspi: the dialog holds its text: {texts}")
+            spoken = spoken_after_empty_choice(player.state()["boxText"])
+            check(spoken in texts, f"firefox-atspi: the dialog reads the choice and the text unpadded, {spoken!r}: {texts}")
             check(pyatspi.STATE_MODAL in reader.states(box), "firefox-atspi: the dialog is modal")
             oks = [n for n in inside if reader.role(n) == pyatspi.ROLE_PUSH_BUTTON and reader.name(n) == "OK"]
             check(len(oks) == 1, "firefox-atspi: the dialog's button OK")

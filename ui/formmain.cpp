@@ -416,11 +416,8 @@ void TFormMain::SetTimerEnabled(bool enabled) {
 
 void TFormMain::Reveal(const std::string& text, std::function<void()> closed) {
     Hook("Reveal");
-    const QString shown = QString::fromStdString(text);
-    ShowRevealBox(shown, std::move(closed),
-                  chosen_.isEmpty()
-                      ? QString()
-                      : chosen_ + kenmei::QText(texts::kNotChosen) + UnpaddedText(shown));
+    ShowRevealBox(QString::fromStdString(text), std::move(closed),
+                  QString::fromStdString(texts::SpokenReveal(chosen_.toStdString(), text)));
 }
 
 }  // namespace kenmei

@@ -125,6 +125,14 @@ void PageWindow::TimerTick() {
 void PageWindow::ChoiceClick() {
     RunHandler([this] {
         Hook("RadioGroupKenmeiClick");
+        const int index = ChoiceIndex();
+        chosen_ = game_->Playing() && index >= 0
+                      ? texts::ChoiceAccessibleName(index, PrefectureEntry(index))
+                      : std::string();
+        struct Forget {
+            std::string& chosen;
+            ~Forget() { chosen.clear(); }
+        } forget{chosen_};
         game_->ChoiceStep();
     });
 }
@@ -198,7 +206,7 @@ void PageWindow::SetTimerEnabled(bool enabled) {
 void PageWindow::Reveal(const std::string& text, std::function<void()> closed) {
     Hook("Reveal");
     closed_ = std::move(closed);
-    page_.call<void>("showBox", ToJs(text), false);
+    page_.call<void>("showBox", ToJs(text), false, ToJs(texts::SpokenReveal(chosen_, text)));
 }
 
 PageWindow& Window() {

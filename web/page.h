@@ -64,6 +64,9 @@ class PageWindow final : public GameWindow {
     pictures::Picture view_;
     std::unique_ptr<QuizGame> game_;
     std::function<void()> closed_;  // what waits for the reveal box
+    // The name read for the choice being answered, while its click is handled:
+    // the reveal box names it (the box takes the focus before the choice is read).
+    std::string chosen_;
 };
 
 // The one window of the page.

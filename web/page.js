@@ -100,12 +100,15 @@ Module["page"] = (function () {
   // ---- The box: modal; Enter, Space and Escape close it; what waits for
   // it runs once it has closed. A box asked for while one is up follows it. ----
   const waiting = [];
-  function showBox(text, error) {
+  // `spoken` is what a screen reader reads of the box (the text unpadded, and
+  // the wrong choice named); the text as shown is left out of the tree.
+  function showBox(text, error, spoken) {
     if (box.open) {
-      waiting.push([text, error]);
+      waiting.push([text, error, spoken]);
       return;
     }
     $("BoxText").textContent = text;
+    $("BoxSpoken").textContent = spoken || text;
     box.classList.toggle("error", !!error);
     hold("box");
     box.showModal();
