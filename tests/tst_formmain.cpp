@@ -299,20 +299,26 @@ class TestFormMain : public QObject {
     }
 
     // The window is first shown centred on the whole desktop by its outer
-    // size. CTest runs this case again on two screens side by side, where
-    // the desktop is wider than the primary screen.
+    // size. A case runs on its own desktop and is skipped on the other; CTest
+    // runs the two screens' case again on its own desktop, where the desktop
+    // is wider than the primary screen, and fails that run if it is skipped.
+    void windowStartsCentredOnTheDesktop_data() {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("offscreen platform's one screen") << QSize(800, 800) << QPoint(0, 67);
+        QTest::newRow("two screens side by side") << QSize(2048, 768) << QPoint(567, 51);
+    }
     void windowStartsCentredOnTheDesktop() {
-        const std::map<std::pair<int, int>, QPoint> expected = {
-            {{800, 800}, QPoint(0, 67)},    // the offscreen platform's one screen
-            {{2048, 768}, QPoint(567, 51)}  // two screens of 1024 x 768 side by side
-        };
-        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-        const auto found = expected.find({desktop.width(), desktop.height()});
-        if (found == expected.end()) {
-            QSKIP("no expected position for this desktop");
+        QFETCH(QSize, desktop);
+        QFETCH(QPoint, position);
+        const QSize here = QGuiApplication::primaryScreen()->virtualSize();
+        if (here != desktop) {
+            QSKIP(qPrintable(QStringLiteral("the desktop here is %1 x %2")
+                                 .arg(here.width())
+                                 .arg(here.height())));
         }
         WindowFixture f;
-        QCOMPARE(f.form->pos(), found->second);
+        QCOMPARE(f.form->pos(), position);
     }
 
     // The top of a label's text block, with the numbers of the layout: ten
