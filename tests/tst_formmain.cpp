@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -131,6 +132,16 @@ class TestFormMain : public QObject {
         QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral("／"));
         QCOMPARE(form.ButtonBegin()->text(), QStringLiteral("開始 (&B)"));
         QCOMPARE(form.ButtonClose()->text(), QStringLiteral("終了 (&X)"));
+        // Plain push buttons: neither is the window's default button, nor
+        // becomes it with the focus; a press gives the start button the focus.
+        for (QPushButton* button : {form.ButtonClose(), form.ButtonBegin()}) {
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+        }
+        QTest::mousePress(form.ButtonBegin(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.ButtonBegin());
+        QTest::mouseRelease(form.ButtonBegin(), Qt::LeftButton, {}, QPoint(-10, -10));
+        QVERIFY(form.ButtonBegin()->isEnabled());  // released off the button: no click
         QVERIFY(!form.TimerTen()->Enabled());
         QCOMPARE(form.TimerTen()->Interval(), 100);
         QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
@@ -389,6 +400,45 @@ class TestFormMain : public QObject {
         }
     }
 
+    // The bottom bar: the button face inside a raised one-pixel bevel, light
+    // along the top and left edges, dark along the bottom and right, in the
+    // desktop's colours (here each unlike the window's and unlike the others).
+    void panelAsDrawn_data() {
+        QTest::addColumn<QPoint>("at");  // on the bar of 897 x 46, clear of its controls
+        QTest::addColumn<int>("role");
+        QTest::newRow("ground") << QPoint(150, 20) << int(QPalette::Button);
+        QTest::newRow("top edge") << QPoint(400, 0) << int(QPalette::Light);
+        QTest::newRow("left edge") << QPoint(0, 20) << int(QPalette::Light);
+        QTest::newRow("bottom edge") << QPoint(400, 45) << int(QPalette::Dark);
+        QTest::newRow("right edge") << QPoint(896, 20) << int(QPalette::Dark);
+    }
+    void panelAsDrawn() {
+        QFETCH(QPoint, at);
+        QFETCH(int, role);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QPalette desktop = original;
+        desktop.setColor(QPalette::Button, QColor(192, 160, 128));
+        desktop.setColor(QPalette::Light, QColor(255, 240, 200));
+        desktop.setColor(QPalette::Dark, QColor(96, 64, 32));
+        QApplication::setPalette(desktop);
+        WindowFixture f;
+        QCOMPARE(Shot(f.form->PanelMain()).pixelColor(at),
+                 desktop.color(QPalette::ColorRole(role)));
+    }
+
+    // The client area's own ground, under every control: the window's colour.
+    void clientAreaGround() {
+        WindowFixture f;
+        QWidget* client = f.form->Client();
+        QImage ground(client->size(), QImage::Format_RGB32);
+        ground.fill(Qt::black);
+        client->render(&ground, {}, {}, QWidget::RenderFlags());  // without the controls
+        QImage expected(client->size(), QImage::Format_RGB32);
+        expected.fill(kAqua);
+        QCOMPARE(ground, expected);
+    }
+
     // The labels as drawn, pixel for pixel: ground, face, ink, and the exact
     // rows of their lines (the instruction lines from row 101, 21 apart; a
     // status text 3 pixels below its field's top).
@@ -605,26 +655,41 @@ class TestFormMain : public QObject {
         QVERIFY(!timer.Running());
     }
 
+    // The title from the program file's path, and the run's title, which
+    // falls back to the program's own name where the path gives none.
     void titleDerivation_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("runTitle");
         QTest::newRow("GAME.EXE") << "GAME.EXE"
+                                  << "Game"
                                   << "Game";
         QTest::newRow("the program") << "/usr/local/bin/kenmei"
+                                     << "Kenmei"
                                      << "Kenmei";
         QTest::newRow("folders and dots") << "/opt/My.Games/QUIZ.v2.EXE"
+                                          << "Quiz"
                                           << "Quiz";
         QTest::newRow("backslashes") << "C:\\Games\\kenMEI.exe"
+                                     << "Kenmei"
                                      << "Kenmei";
         QTest::newRow("one letter") << "/bin/q"
+                                    << "Q"
                                     << "Q";
         QTest::newRow("no name before the dot") << "/bin/.hidden"
-                                                << "";
+                                                << ""
+                                                << "Kenmei";
+        QTest::newRow("empty path") << ""
+                                    << ""
+                                    << "Kenmei";
     }
     void titleDerivation() {
         QFETCH(QString, path);
         QFETCH(QString, title);
+        QFETCH(QString, runTitle);
         QCOMPARE(kenmei::DeriveApplicationTitle(path), title);
+        kenmei::SetApplicationTitle(path);  // no other case here reads it
+        QCOMPARE(kenmei::ApplicationTitle(), runTitle);
     }
 
     void errorText_data() {
