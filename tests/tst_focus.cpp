@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "ui/focus.h"
@@ -56,9 +57,11 @@ class TestFocus : public QObject {
     Q_OBJECT
 
   private slots:
-    // Keys typed from the window itself holding the focus: t Tab, T Shift+Tab,
-    // b Backtab, c Ctrl+Tab, > Right, < Left, v Down, ^ Up; - the start button
-    // disabled first. Where the focus ends.
+    // Keys typed from the window itself holding the focus: t Tab, b Backtab,
+    // > Right, < Left, v Down, ^ Up, each with Shift, Ctrl or Alt held where
+    // S, C or A comes before it; - the start button disabled first. Where the
+    // focus ends. From the marked choice, Choice2, only the arrows tell
+    // forward from back.
     void keysMoveTheFocus_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("focused");
@@ -70,24 +73,34 @@ class TestFocus : public QObject {
                                                   << "Choice2";
         QTest::newRow("Tab round") << "tttt"
                                    << "quit";
-        QTest::newRow("Shift+Tab") << "T"
+        QTest::newRow("Shift+Tab") << "St"
                                    << "Choice2";
         QTest::newRow("Backtab") << "b"
                                  << "Choice2";
         QTest::newRow("Backtab twice") << "bb"
                                        << "begin";
-        QTest::newRow("Ctrl+Tab is not Tab") << "tc"
+        QTest::newRow("Ctrl+Tab is not Tab") << "tCt"
                                              << "quit";
         QTest::newRow("arrows among the buttons") << "t>"
                                                   << "begin";
         QTest::newRow("arrows among the buttons, round") << "t><<"
                                                          << "begin";
-        QTest::newRow("arrows among the choices") << "Tv"
+        QTest::newRow("arrows among the choices") << "Stv"
                                                   << "Choice3";
-        QTest::newRow("arrows among the choices, round") << "Tvv"
+        QTest::newRow("arrows among the choices, round") << "Stvv"
                                                          << "Choice0";
-        QTest::newRow("arrows among the choices, back") << "T^^^"
+        QTest::newRow("arrows among the choices, back") << "St^^^"
                                                         << "Choice3";
+        QTest::newRow("Right among the choices") << "St>"
+                                                 << "Choice3";
+        QTest::newRow("Left among the choices") << "St<"
+                                                << "Choice1";
+        QTest::newRow("Ctrl+Right among the choices") << "StC>"
+                                                      << "Choice3";
+        QTest::newRow("Ctrl+Left among the choices") << "StC<"
+                                                     << "Choice1";
+        QTest::newRow("Alt+Left moves nothing") << "StA<"
+                                                << "Choice2";
         QTest::newRow("a disabled button is left out") << "-tt"
                                                        << "Choice2";
         QTest::newRow("and by the arrows") << "-t>"
@@ -97,37 +110,23 @@ class TestFocus : public QObject {
         QFETCH(QString, keys);
         QFETCH(QString, focused);
         BareWindow w;
+        Qt::KeyboardModifiers mods;
         for (const QChar k : keys) {
-            switch (k.toLatin1()) {
-                case 't':
-                    w.Key(Qt::Key_Tab);
-                    break;
-                case 'T':
-                    w.Key(Qt::Key_Tab, Qt::ShiftModifier);
-                    break;
-                case 'b':
-                    w.Key(Qt::Key_Backtab);
-                    break;
-                case 'c':
-                    w.Key(Qt::Key_Tab, Qt::ControlModifier);
-                    break;
-                case '>':
-                    w.Key(Qt::Key_Right);
-                    break;
-                case '<':
-                    w.Key(Qt::Key_Left);
-                    break;
-                case 'v':
-                    w.Key(Qt::Key_Down);
-                    break;
-                case '^':
-                    w.Key(Qt::Key_Up);
-                    break;
-                case '-':
-                    w.rules->SetEnabled(w.begin, false);
-                    break;
-                default:
-                    QFAIL("unknown key");
+            static const std::map<char, Qt::Key> named = {
+                {'t', Qt::Key_Tab},  {'b', Qt::Key_Backtab}, {'>', Qt::Key_Right},
+                {'<', Qt::Key_Left}, {'v', Qt::Key_Down},    {'^', Qt::Key_Up}};
+            static const std::map<char, Qt::KeyboardModifier> held = {
+                {'S', Qt::ShiftModifier}, {'C', Qt::ControlModifier}, {'A', Qt::AltModifier}};
+            const char c = k.toLatin1();
+            if (const auto key = named.find(c); key != named.end()) {
+                w.Key(key->second, mods);
+                mods = Qt::NoModifier;
+            } else if (const auto mod = held.find(c); mod != held.end()) {
+                mods |= mod->second;
+            } else if (c == '-') {
+                w.rules->SetEnabled(w.begin, false);
+            } else {
+                QFAIL("unknown key");
             }
         }
         QCOMPARE(w.Focused(), focused);
@@ -140,6 +139,8 @@ class TestFocus : public QObject {
         QSignalSpy quit(w.quit, &QPushButton::clicked);
         QSignalSpy begin(w.begin, &QPushButton::clicked);
         w.Key(Qt::Key_B);
+        QCOMPARE(begin.size(), 1);
+        QCOMPARE(quit.size(), 0);
         w.Key(Qt::Key_X, Qt::AltModifier);
         QCOMPARE(begin.size(), 1);
         QCOMPARE(quit.size(), 1);

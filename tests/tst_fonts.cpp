@@ -83,6 +83,25 @@ class TestFonts : public QObject {
         kenmei::UseBundledFallbackForApplicationFont();
     }
 
+    // The machine's own Japanese faces, which compete with the bundled ones
+    // as fallbacks: none where its fonts are hidden, whose run fails on this
+    // skip.
+    void japaneseFacesBesideTheBundledOnes() {
+        const QStringList bundled = {QString::fromLatin1(kenmei::kBundledGothic),
+                                     QString::fromLatin1(kenmei::kBundledGothicMono),
+                                     QString::fromLatin1(kenmei::kBundledMincho)};
+        QStringList own;
+        for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese)) {
+            if (!bundled.contains(family)) {
+                own << family;
+            }
+        }
+        if (!own.isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("the machine's own Japanese faces: ") +
+                             own.join(QStringLiteral(", "))));
+        }
+    }
+
     void everyShownCharacterComesFromABundledFace_data() {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("bundledFamily");

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -131,6 +132,16 @@ class TestFormMain : public QObject {
         QCOMPARE(form.LabelAtari()->Caption(), QStringLiteral("／"));
         QCOMPARE(form.ButtonBegin()->text(), QStringLiteral("開始 (&B)"));
         QCOMPARE(form.ButtonClose()->text(), QStringLiteral("終了 (&X)"));
+        // Plain push buttons: neither is the window's default button, nor
+        // becomes it with the focus; a press gives the start button the focus.
+        for (QPushButton* button : {form.ButtonClose(), form.ButtonBegin()}) {
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+        }
+        QTest::mousePress(form.ButtonBegin(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.ButtonBegin());
+        QTest::mouseRelease(form.ButtonBegin(), Qt::LeftButton, {}, QPoint(-10, -10));
+        QVERIFY(form.ButtonBegin()->isEnabled());  // released off the button: no click
         QVERIFY(!form.TimerTen()->Enabled());
         QCOMPARE(form.TimerTen()->Interval(), 100);
         QCOMPARE(form.RadioGroupKenmei()->ItemIndex(), -1);
@@ -299,20 +310,26 @@ class TestFormMain : public QObject {
     }
 
     // The window is first shown centred on the whole desktop by its outer
-    // size. CTest runs this case again on two screens side by side, where
-    // the desktop is wider than the primary screen.
+    // size. A case runs on its own desktop and is skipped on the other; CTest
+    // runs the two screens' case again on its own desktop, where the desktop
+    // is wider than the primary screen, and fails that run if it is skipped.
+    void windowStartsCentredOnTheDesktop_data() {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("offscreen platform's one screen") << QSize(800, 800) << QPoint(0, 67);
+        QTest::newRow("two screens side by side") << QSize(2048, 768) << QPoint(567, 51);
+    }
     void windowStartsCentredOnTheDesktop() {
-        const std::map<std::pair<int, int>, QPoint> expected = {
-            {{800, 800}, QPoint(0, 67)},    // the offscreen platform's one screen
-            {{2048, 768}, QPoint(567, 51)}  // two screens of 1024 x 768 side by side
-        };
-        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-        const auto found = expected.find({desktop.width(), desktop.height()});
-        if (found == expected.end()) {
-            QSKIP("no expected position for this desktop");
+        QFETCH(QSize, desktop);
+        QFETCH(QPoint, position);
+        const QSize here = QGuiApplication::primaryScreen()->virtualSize();
+        if (here != desktop) {
+            QSKIP(qPrintable(QStringLiteral("the desktop here is %1 x %2")
+                                 .arg(here.width())
+                                 .arg(here.height())));
         }
         WindowFixture f;
-        QCOMPARE(f.form->pos(), found->second);
+        QCOMPARE(f.form->pos(), position);
     }
 
     // The top of a label's text block, with the numbers of the layout: ten
@@ -381,6 +398,45 @@ class TestFormMain : public QObject {
         if (ground.isValid()) {
             QCOMPARE(Shot(f.form->Client()).pixelColor(groundAt), ground);
         }
+    }
+
+    // The bottom bar: the button face inside a raised one-pixel bevel, light
+    // along the top and left edges, dark along the bottom and right, in the
+    // desktop's colours (here each unlike the window's and unlike the others).
+    void panelAsDrawn_data() {
+        QTest::addColumn<QPoint>("at");  // on the bar of 897 x 46, clear of its controls
+        QTest::addColumn<int>("role");
+        QTest::newRow("ground") << QPoint(150, 20) << int(QPalette::Button);
+        QTest::newRow("top edge") << QPoint(400, 0) << int(QPalette::Light);
+        QTest::newRow("left edge") << QPoint(0, 20) << int(QPalette::Light);
+        QTest::newRow("bottom edge") << QPoint(400, 45) << int(QPalette::Dark);
+        QTest::newRow("right edge") << QPoint(896, 20) << int(QPalette::Dark);
+    }
+    void panelAsDrawn() {
+        QFETCH(QPoint, at);
+        QFETCH(int, role);
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        QPalette desktop = original;
+        desktop.setColor(QPalette::Button, QColor(192, 160, 128));
+        desktop.setColor(QPalette::Light, QColor(255, 240, 200));
+        desktop.setColor(QPalette::Dark, QColor(96, 64, 32));
+        QApplication::setPalette(desktop);
+        WindowFixture f;
+        QCOMPARE(Shot(f.form->PanelMain()).pixelColor(at),
+                 desktop.color(QPalette::ColorRole(role)));
+    }
+
+    // The client area's own ground, under every control: the window's colour.
+    void clientAreaGround() {
+        WindowFixture f;
+        QWidget* client = f.form->Client();
+        QImage ground(client->size(), QImage::Format_RGB32);
+        ground.fill(Qt::black);
+        client->render(&ground, {}, {}, QWidget::RenderFlags());  // without the controls
+        QImage expected(client->size(), QImage::Format_RGB32);
+        expected.fill(kAqua);
+        QCOMPARE(ground, expected);
     }
 
     // The labels as drawn, pixel for pixel: ground, face, ink, and the exact
@@ -599,26 +655,41 @@ class TestFormMain : public QObject {
         QVERIFY(!timer.Running());
     }
 
+    // The title from the program file's path, and the run's title, which
+    // falls back to the program's own name where the path gives none.
     void titleDerivation_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("runTitle");
         QTest::newRow("GAME.EXE") << "GAME.EXE"
+                                  << "Game"
                                   << "Game";
         QTest::newRow("the program") << "/usr/local/bin/kenmei"
+                                     << "Kenmei"
                                      << "Kenmei";
         QTest::newRow("folders and dots") << "/opt/My.Games/QUIZ.v2.EXE"
+                                          << "Quiz"
                                           << "Quiz";
         QTest::newRow("backslashes") << "C:\\Games\\kenMEI.exe"
+                                     << "Kenmei"
                                      << "Kenmei";
         QTest::newRow("one letter") << "/bin/q"
+                                    << "Q"
                                     << "Q";
         QTest::newRow("no name before the dot") << "/bin/.hidden"
-                                                << "";
+                                                << ""
+                                                << "Kenmei";
+        QTest::newRow("empty path") << ""
+                                    << ""
+                                    << "Kenmei";
     }
     void titleDerivation() {
         QFETCH(QString, path);
         QFETCH(QString, title);
+        QFETCH(QString, runTitle);
         QCOMPARE(kenmei::DeriveApplicationTitle(path), title);
+        kenmei::SetApplicationTitle(path);  // no other case here reads it
+        QCOMPARE(kenmei::ApplicationTitle(), runTitle);
     }
 
     void errorText_data() {
