@@ -15,6 +15,10 @@ platform on XWayland):
   - for each of the three boxes, a click on the main window beside it leaves
     the box where it was, on top, and the game frozen; the keyboard stays
     with the box: Escape, Space and Enter in turn close it;
+  - every key goes out only once the compositor has given the keyboard to
+    the window or box it is meant for, as a player waits for that: for an X11
+    program XWayland's input focus tells; a native Wayland program says so
+    itself, under KENMEI_REPORT_KEYBOARD;
   - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
   - in a second run, Alt+X quits with exit code 0;
@@ -48,6 +52,7 @@ from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
 CAPTION = "都道府県のシルエットを見てどこか答える"
+BOX_CAPTION = "Kenmei"
 AQUA = (0, 255, 255)
 BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
@@ -222,8 +227,9 @@ class Compositor:
         env.update(XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8",
                    DBUS_SESSION_BUS_ADDRESS="disabled:")
         if platform == "wayland":
+            # The program says on standard output what holds its keyboard.
             env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
-                       XDG_SESSION_TYPE="wayland")
+                       XDG_SESSION_TYPE="wayland", KENMEI_REPORT_KEYBOARD="1")
         else:
             env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
             # mutter lets X11 programs in with the cookie it wrote, KWin with
@@ -238,22 +244,39 @@ class Compositor:
     def shot(self):
         return Shot(self.display)
 
-    def wait_keyboard(self, platform, process):
-        """Waits until the compositor has given the main window the keyboard,
-        where it tells: for an X11 program, XWayland's input focus on the
-        window. (A native Wayland program alone hears of its activation.)"""
-        if platform != "xcb":
+    def wait_keyboard(self, platform, process, step, holder="window"):
+        """Waits until the compositor has given the keyboard to `holder` (the
+        main "window" or the reveal "box") before `step` sends keys: for an
+        X11 program XWayland's input focus on that window; a native Wayland
+        program alone hears of its keyboard, and says what holds it (the last
+        line "keyboard: HOLDER" it wrote on standard output)."""
+        if platform == "wayland":
+            said = []
+
+            def holds():
+                with open(process.keyboard_report) as f:
+                    said[:] = [line for line in f.read().splitlines()
+                               if line.startswith("keyboard: ")][-1:]
+                return said == ["keyboard: " + holder]
+            try:
+                poll("%s: the %s to hold the keyboard" % (step, holder), 20, holds, step=0.05,
+                     alive=process)
+            except Failure as failure:
+                raise Failure("%s; the program's last report: %s"
+                              % (failure, said[0] if said else "none"))
             return
         env = dict(self.program_env(platform), LC_ALL="C.UTF-8")
+        name = CAPTION if holder == "window" else BOX_CAPTION
 
         def focused():
             done = [subprocess.run(["xdotool"] + args, env=env, capture_output=True,
                                    text=True, timeout=20)
                     for args in (["getwindowfocus"],
-                                 ["search", "--onlyvisible", "--name", "^%s$" % CAPTION])]
+                                 ["search", "--onlyvisible", "--name", "^%s$" % name])]
             focus = done[0].stdout.strip()
             return focus and focus in done[1].stdout.split()
-        poll("XWayland's keyboard focus on the window", 20, focused, step=0.1, alive=process)
+        poll("%s: XWayland's keyboard focus on the %s" % (step, holder), 20, focused, step=0.1,
+             alive=process)
 
     def key(self, *keys):
         xdo(self.display, "key", "--delay", "60", *keys)
@@ -335,7 +358,12 @@ def bounds(points):
 
 
 def show_window(comp, procs, program, platform, name):
-    process = procs.start(name, [program], env=comp.program_env(platform))
+    # Its standard output apart from its standard error (which must stay
+    # empty): the native program's reports of its keyboard.
+    report = os.path.join(comp.work, name + "-keyboard.log")
+    with open(report, "wb") as out:
+        process = procs.start(name, [program], env=comp.program_env(platform), stdout=out)
+    process.keyboard_report = report
     # As a player waits: the window shown, drawn, and where it stays (an X11
     # program moves its window once the frame is known, late on a loaded
     # machine): the same place in two looks half a second apart.
@@ -385,7 +413,7 @@ def play(comp, procs, program, platform):
 
     # A click on the map makes the window active; b starts a game.
     comp.click(*window.map_point())
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "b")
     comp.key("b")
     lefts = []
 
@@ -450,6 +478,7 @@ def play(comp, procs, program, platform):
             comp.click(*window.choice(0))
         points = box_up("the reveal box after %s" % what, seconds)
         click_beside(points, what)
+        comp.wait_keyboard(platform, process, "%s: %s" % (what, key), "box")
         comp.key(key)
         box_gone("%s: the box to close on %s after the click on the window (the keyboard"
                  " went to the window)" % (what, key))
@@ -457,8 +486,10 @@ def play(comp, procs, program, platform):
 
     # Nothing holds the focus: Enter and Space change nothing, now and later.
     start = window.view_left(comp.shot())
+    comp.wait_keyboard(platform, process, "Enter and Space after the box")
     comp.key("Return", "space")
     time.sleep(3.0)  # the compositor's late activation comes within this
+    comp.wait_keyboard(platform, process, "Enter and Space 3 s after the box")
     comp.key("Return", "space")
     time.sleep(0.5)
     if process.poll() is not None:
@@ -472,18 +503,22 @@ def play(comp, procs, program, platform):
         raise Failure("Enter or Space after the box brought up another box")
     note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
 
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "Tab, Enter")
     comp.key("Tab", "Return")
     status = wait_exit(process, "Tab, Enter")
     if status != 0:
         raise Failure("Tab, Enter: exit code %s" % status)
     check_quiet(procs, name)
     note("%s: Tab then Enter quit with exit code 0; nothing on standard error" % platform)
+    if platform == "wayland":
+        with open(process.keyboard_report) as f:
+            note("wayland: what held the keyboard, as the program said: %s"
+                 % ", ".join(line.split(": ", 1)[1] for line in f.read().splitlines()))
 
     name = "program-%s-alt-x" % platform
     process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "Alt+X")
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")
     if status != 0:
@@ -590,7 +625,7 @@ def main():
             with open(os.path.join(keep, "wayland-failure.xwd"), "wb") as out:
                 subprocess.run(["xwd", "-root", "-silent", "-display", failure_screen[0]],
                                stdout=out, timeout=30)
-        for name in (kind, "program-wayland", "program-xcb"):
+        for name in (kind, "program-wayland", "program-wayland-keyboard", "program-xcb"):
             print("---- %s\n%s" % (name, procs.log(name)), file=sys.stderr)
 
     failure_screen = []

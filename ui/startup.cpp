@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "assets/assets.h"
 #include "common/texts.h"
@@ -105,6 +108,57 @@ int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
 
 namespace {
 
+// What holds the keyboard: "window" (the main window), "box" (a message box,
+// in a window of its own or drawn inside the main window) or "none". The
+// keyboard is the focus window's: on Wayland Qt makes a window the focus
+// window once the compositor has given it the keyboard (wl_keyboard.enter;
+// from Qt 6.8 on, the toplevel's activated state, sent with it), and only
+// then do the window's keys and accelerators reach it.
+std::string_view KeyboardHolder() {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) {
+        return "none";
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() != focus) {
+            continue;
+        }
+        // The control with the focus in that window, or the window itself.
+        QWidget* w = QApplication::focusWidget();
+        if (!w || w->window() != window) {
+            w = window;
+        }
+        for (; w; w = w->parentWidget()) {
+            if (qobject_cast<QMessageBox*>(w)) {
+                return "box";
+            }
+        }
+        break;
+    }
+    return "window";
+}
+
+// For the end-to-end tests, which cannot see from outside which window a
+// Wayland compositor gave the keyboard to: with KENMEI_REPORT_KEYBOARD set,
+// a line "keyboard: HOLDER" on standard output each time KeyboardHolder
+// changes. Without it, nothing.
+void ReportKeyboardHolder() {
+    if (qEnvironmentVariableIsEmpty("KENMEI_REPORT_KEYBOARD")) {
+        return;
+    }
+    const auto said = std::make_shared<std::string_view>();
+    const auto report = [said] {
+        const std::string_view holder = KeyboardHolder();
+        if (holder != *said) {
+            *said = holder;
+            std::printf("keyboard: %.*s\n", static_cast<int>(holder.size()), holder.data());
+            std::fflush(stdout);
+        }
+    };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, report);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, report);
+}
+
 // Ends the program with `code` at once: what it wrote goes out, and nothing
 // else runs.
 [[noreturn]] void LeaveNow(int code) {
@@ -130,6 +184,7 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
         return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
     }
     TApplication app(qtArgc, qtArgv);
+    ReportKeyboardHolder();
     const int code = RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
     if (Platform().leavesWithoutTeardown) {
         LeaveNow(code);
