@@ -577,7 +577,8 @@ def main():
                  " namespaces" % why[0])
         # Everything else of the machine's /tmp (the tree under test may be
         # there) is bound into the new /tmp again, through a descriptor of the
-        # old one.
+        # old one; what other programs remove meanwhile (a compiler's
+        # temporary files) is left out.
         own_tmp = r"""
             exec 3</tmp
             mount -t tmpfs -o mode=1777 kenmei-tmp /tmp || exit 1
@@ -586,7 +587,13 @@ def main():
                 name=${old##*/}
                 case $name in .X11-unix|.X*-lock|.ICE-unix|.XIM-unix|.font-unix) continue ;; esac
                 if [ -d "$old" ]; then mkdir "/tmp/$name"; else : >"/tmp/$name"; fi
-                mount --no-canonicalize --bind "$old" "/tmp/$name" || exit 1
+                if ! mount --no-canonicalize --bind "$old" "/tmp/$name" 2>/dev/null; then
+                    if [ -e "$old" ]; then
+                        echo "cannot bind /tmp/$name into the test's own /tmp" >&2
+                        exit 1
+                    fi
+                    rmdir "/tmp/$name" 2>/dev/null || rm -f "/tmp/$name"
+                fi
             done
             exec 3<&-
             exec "$@"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
@@ -120,20 +119,13 @@ std::string_view KeyboardHolder() {
         return "none";
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowHandle() != focus) {
-            continue;
+        if (window->windowHandle() == focus) {
+            // The control with the focus in that window, or the window itself.
+            QWidget* control = QApplication::focusWidget();
+            return InsideMessageBox(control && control->window() == window ? control : window)
+                       ? "box"
+                       : "window";
         }
-        // The control with the focus in that window, or the window itself.
-        QWidget* w = QApplication::focusWidget();
-        if (!w || w->window() != window) {
-            w = window;
-        }
-        for (; w; w = w->parentWidget()) {
-            if (qobject_cast<QMessageBox*>(w)) {
-                return "box";
-            }
-        }
-        break;
     }
     return "window";
 }
