@@ -21,7 +21,9 @@ platform on XWayland):
     itself, under KENMEI_REPORT_KEYBOARD;
   - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
-  - in a second run, Alt+X quits with exit code 0;
+  - in a second run, Alt+X quits with exit code 0; natively, also LEAVINGS
+    times more, each time within 20 s, with the pointer moving over the window
+    as the program ends;
   - nothing is written on standard error in normal play.
 And with no compositor behind WAYLAND_DISPLAY, the program ends with exit code
 1 and one line on standard error.
@@ -58,6 +60,10 @@ BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
 # Where the pointer rests between clicks, with room for its picture.
 POINTER_CORNER = (0, 0, 48, 48)
+# How often the native program is started and left with Alt+X while the
+# pointer moves over its window: Qt 6.4's Wayland plugin, taken down as the
+# program ends, hung in about one such end of five (KWin and weston, 20 each).
+LEAVINGS = 15
 WESTON_INI = """[core]
 idle-time=0
 
@@ -278,8 +284,9 @@ class Compositor:
         poll("%s: XWayland's keyboard focus on the %s" % (step, holder), 20, focused, step=0.1,
              alive=process)
 
-    def key(self, *keys):
-        xdo(self.display, "key", "--delay", "60", *keys)
+    def key(self, *keys, then=()):
+        """Sends the keys, then runs the xdotool commands `then` at once."""
+        xdo(self.display, "key", "--delay", "60", *keys, *then)
 
     def click(self, x, y):
         # Then the pointer goes back to the corner, out of the pictures read.
@@ -525,6 +532,34 @@ def play(comp, procs, program, platform):
         raise Failure("Alt+X: exit code %s" % status)
     check_quiet(procs, name)
     note("%s: Alt+X quit with exit code 0" % platform)
+    if platform == "wayland":
+        leave_often(comp, procs, program)
+
+
+def leave_often(comp, procs, program):
+    """The native program ends on Alt+X every time, also while the pointer
+    moves over its window as it goes: started and left LEAVINGS times."""
+    name = "program-wayland-leaving"
+    for n in range(1, LEAVINGS + 1):
+        process, window = show_window(comp, procs, program, "wayland", name)
+        comp.click(*window.map_point())
+        step = "Alt+X, %d of %d, with the pointer moving" % (n, LEAVINGS)
+        comp.wait_keyboard("wayland", process, step)
+        x, y = window.map_point()
+        moves = []
+        for k in range(40):
+            moves += ["mousemove", str(x + 5 + 7 * k), str(y + 40 + 9 * (k % 2))]
+        comp.key("alt+x", then=moves)
+        try:
+            status = wait_exit(process, step)
+        except Failure as failure:
+            raise Failure("%s: the program hangs as it leaves (Qt's Wayland plugin, taken down,"
+                          " can wait for ever for its event thread)" % failure)
+        if status != 0:
+            raise Failure("%s: exit code %s" % (step, status))
+        check_quiet(procs, name)
+    note("wayland: Alt+X quit %d times more with the pointer moving over the window, each"
+         " within 20 s" % LEAVINGS)
 
 
 def no_compositor(comp, procs, program):
