@@ -20,10 +20,11 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILDTYPE) -DKENMEI_WERROR=$(WERROR) -DKENMEI_SANITIZE=$(SANITIZE)
 
-.PHONY: setup configure build run test bench package package-check windows windows-test web web-serve web-test web-bench format clean
+.PHONY: setup configure build run test bench package package-build package-check windows windows-test web web-serve web-test web-bench format clean
 
 # What scripts/setup.sh installs: the packages of one role (run, test, package,
-# package-check, windows). Each target below sets its own; prerequisites inherit it.
+# package-check, windows). Each target below sets its own; prerequisites that
+# set none inherit it.
 ROLE ?= run
 
 setup:
@@ -52,12 +53,16 @@ bench: setup
 	build-bench/bench/kenmei_bench
 
 package: ROLE = package
-package: setup
-	scripts/make_package.sh build-package
+package: package-build
 
+# The package is built under the role of the target that asked for it (a
+# prerequisite's own role would win over the one it inherits).
 package-check: ROLE = package-check
-package-check: package
+package-check: package-build
 	scripts/package_check.sh build-package/kenmei_*.deb
+
+package-build: setup
+	scripts/make_package.sh build-package
 
 windows: ROLE = windows
 windows: setup

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/driver.h"
+#include "testsupport/xvfb.h"
 
 namespace bench {
 
@@ -235,58 +236,25 @@ class BusyCore {
 class VirtualScreen {
   public:
     bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        const std::string fd = std::to_string(fds[1]);
         const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int log = open(g_log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-            if (log >= 0) {
-                dup2(log, STDOUT_FILENO);
-                dup2(log, STDERR_FILENO);
-            }
-            // Started as the tests start theirs; the script becomes the server.
-            execl(KENMEI_BENCH_XVFB, KENMEI_BENCH_XVFB, fd.c_str(), size.c_str(), "-br",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
+        if (!server_.Start(KENMEI_BENCH_XVFB, size, {"-br"}, g_log)) {
             return false;
         }
-        Track(pid_);
-        std::string number;
-        pollfd poller{fds[0], POLLIN, 0};
-        while (poll(&poller, 1, 20'000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') {
-                break;
-            }
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            return false;
-        }
-        g_display = ":" + number;
-        g_screenPid = pid_;
+        Track(server_.Pid());
+        g_display = server_.Display();
+        g_screenPid = server_.Pid();
         return true;
     }
     ~VirtualScreen() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            Untrack(pid_);
+        const pid_t pid = server_.Pid();
+        server_.Stop();
+        if (pid > 0) {
+            Untrack(pid);
         }
     }
 
   private:
-    pid_t pid_ = -1;
+    VirtualX server_;
 };
 
 inline Env OnScreen() {

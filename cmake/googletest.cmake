@@ -18,19 +18,28 @@ if(EXISTS ${KENMEI_GOOGLETEST_DIR}/CMakeLists.txt AND NOT TARGET gtest_main)
     endforeach()
 endif()
 
-# kenmei_add_gtest(name SOURCES ... LIBS ...): a test program of its own, run by ctest.
+include(${CMAKE_CURRENT_LIST_DIR}/tests.cmake)
+
+# kenmei_add_gtest(name SOURCES ... LIBS ...): a test program of its own, run
+# by CTest, or in the browser by tests.html (left out there without the sources).
 function(kenmei_add_gtest name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT TARGET gtest_main)
-        add_test(NAME ${name}
-            COMMAND sh -c "echo 'SKIPPED: GoogleTest sources missing (Debian package googletest)'; exit 77")
-        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+        if(NOT EMSCRIPTEN)
+            add_test(NAME ${name}
+                COMMAND sh -c "echo 'SKIPPED: GoogleTest sources missing (Debian package googletest)'; exit 77")
+            set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+        endif()
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE gtest_main ${T_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(EMSCRIPTEN)
+        kenmei_browser_test_program(${name})
+        return()
+    endif()
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${KENMEI_TEST_TIMEOUT})
 endfunction()

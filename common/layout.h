@@ -101,9 +101,12 @@ constexpr Anchor ClientAnchor(const Control& control) {
     return control.parent.empty() ? control.anchor : ClientAnchor(Find(control.parent));
 }
 
-// The cells of RadioGroupKenmei's choices at the reference size, in the
-// bundled font: columns filled top to bottom, then left to right, so that
-// item index = column × rows + row. In the list's coordinates.
+// How the choice list arranges `count` choices in `columns` columns, filled
+// top to bottom, then left to right, so that item index = column × rows + row.
+// The columns share the width inside the frame, the first 8 pixels from the
+// left edge; the rows share the height between the title line and the frame's
+// bottom edge, the pixels left over split above and below them. In the list's
+// coordinates, for a list of size `list` whose title line is `titleHeight` high.
 struct ChoiceGrid {
     int left;
     int top;
@@ -112,13 +115,39 @@ struct ChoiceGrid {
     int rows;
     int columns;
 };
-inline constexpr ChoiceGrid kChoiceCells{8, 18, 110, 24, 6, 8};
-inline constexpr int kChoiceCount = kChoiceCells.rows * kChoiceCells.columns;
+
+constexpr ChoiceGrid ArrangeChoices(int count, int columns, Size list, int titleHeight) {
+    const int rows = (count + columns - 1) / columns;
+    const int free = list.height - titleHeight - 5;
+    return {8,
+            titleHeight + 1 + (rows > 0 ? (free % rows) / 2 : 0),
+            (list.width - 10) / columns,
+            rows > 0 ? free / rows : 0,
+            rows,
+            columns};
+}
+
+// The cell of the choice at `index` in `grid`.
+constexpr Rect CellOf(const ChoiceGrid& grid, int index) {
+    const int column = grid.rows > 0 ? index / grid.rows : 0;
+    const int row = grid.rows > 0 ? index % grid.rows : 0;
+    return {grid.left + column * grid.columnPitch, grid.top + row * grid.rowPitch, grid.columnPitch,
+            grid.rowPitch};
+}
+
+// RadioGroupKenmei's 48 choices in 8 columns at the reference size, in the
+// bundled font, whose title line is 16 pixels high: 6 rows of cells 110 × 24
+// from (8, 18).
+inline constexpr int kChoiceCount = 48;
+inline constexpr int kChoiceColumns = 8;
+inline constexpr int kChoiceTitleHeight = 16;
+inline constexpr ChoiceGrid kChoiceCells =
+    ArrangeChoices(kChoiceCount, kChoiceColumns,
+                   {Find("RadioGroupKenmei").rect.width, Find("RadioGroupKenmei").rect.height},
+                   kChoiceTitleHeight);
 
 constexpr Rect ChoiceCell(int index) {
-    const ChoiceGrid& g = kChoiceCells;
-    return {g.left + (index / g.rows) * g.columnPitch, g.top + (index % g.rows) * g.rowPitch,
-            g.columnPitch, g.rowPitch};
+    return CellOf(kChoiceCells, index);
 }
 
 }  // namespace kenmei::layout

@@ -60,8 +60,8 @@ std::vector<std::string> CaptionTexts() {
                                kTimerError, kOkButton}) {
         all.emplace_back(t);
     }
-    all.push_back(std::string(kTimerError) + ".");
-    all.push_back(std::string(kPictureError) + ".");
+    all.push_back(ErrorText(kTimerError));
+    all.push_back(ErrorText(kPictureError));
     for (std::string_view entry : kPrefectures) {
         all.emplace_back(entry);
         all.push_back(RevealText(entry));

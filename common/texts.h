@@ -67,13 +67,15 @@ constexpr bool IsSpokenSecond(int ticks) {
 // (" 5.0 秒" is read "5.0秒").
 std::string SpokenStatus(std::string_view text);
 
-// Every text that the program can put in front of the player: the captions,
-// the instruction text, the choice list's entries, the status texts for every
-// value they can take, the reveal texts and the error texts.
+// The texts that the program can put in front of the player: the captions,
+// the instruction text, the choice list's entries, the status texts, the
+// reveal texts and the error texts. The seconds and the right answers come
+// with every value they can take; the score only with every 1111th value up
+// to the highest, which between them hold every digit.
 std::vector<std::string> AllShownTexts();
-// Of those, the status fields' texts, for every value they can take, and
-// all but those and the instructions: the captions, the choice list's
-// entries, the reveal texts and the error texts.
+// Of those, the status fields' texts, and all but those and the
+// instructions: the captions, the choice list's entries, the reveal texts
+// and the error texts.
 std::vector<std::string> StatusTexts();
 std::vector<std::string> CaptionTexts();
 

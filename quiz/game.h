@@ -1,5 +1,15 @@
 #pragma once
 
+// The quiz game, playable without a window. Its names follow the window's
+// controls, whose role words are partly romanised Japanese:
+//   Ten     点, points: TenTotal is the score, FormatTen its text, LabelTen
+//           shows it.
+//   Atari   当たり, a hit: a right answer; AtariCount, LabelAtari.
+//   Limit   the time limit: LimitTicks are the ticks left of the question,
+//           LabelLimit shows them in seconds.
+//   Kenmei  県名, a prefecture's name: RadioGroupKenmei is the choice list.
+//   TimerTen  the 100 ms timer; one tick is one firing of it.
+
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -14,6 +14,7 @@
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/qtext.h"
 #include "ui/title.h"
 #include "windowfixture.h"

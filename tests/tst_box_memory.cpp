@@ -4,21 +4,17 @@
 // box that made a fresh icon would leave one pixmap-cache entry behind each
 // time. Skipped (exit status 77) where Xvfb is not installed.
 #include <malloc.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "testsupport/boxcloser.h"
+#include "testsupport/xvfb.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer's runtime (sanitizer/allocator_interface.h, which not
@@ -82,64 +78,14 @@ class BoxMemory : public QObject {
     }
 };
 
-namespace {
-
-pid_t g_server = -1;
-
-void StopServer() {
-    if (g_server > 0) {
-        kill(g_server, SIGTERM);
-        waitpid(g_server, nullptr, 0);
-        g_server = -1;
-    }
-}
-
-// Starts Xvfb on a display it picks itself; the display's name, or "". The
-// server dies with this test, however the test ends (an abort, CTest's
-// timeout): the kernel sends it SIGKILL when its parent goes.
-std::string StartServer() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return {};
-    }
-    const pid_t parent = getpid();
-    g_server = fork();
-    if (g_server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);  // the test ended before the signal was set
-        }
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        std::freopen("/dev/null", "w", stderr);
-        // Started as the other tests start theirs; the script becomes the server.
-        execl(KENMEI_XVFB, KENMEI_XVFB, fd.c_str(), "1280x1024", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd in{fds[0], POLLIN, 0};
-    while (g_server > 0 && poll(&in, 1, 20'000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        number += c;
-    }
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    const std::string display = StartServer();
-    if (display.empty()) {
-        StopServer();
+    VirtualX server;
+    if (!server.Start(KENMEI_XVFB, "1280x1024")) {
+        server.Stop();
         std::printf("SKIPPED: Xvfb did not start (Debian package xvfb)\n");
         return 77;
     }
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // No session bus: the test needs none, and libdbus would look for one.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
@@ -149,7 +95,7 @@ int main(int argc, char** argv) {
         BoxMemory test;
         result = QTest::qExec(&test, argc, argv);
     }
-    StopServer();
+    server.Stop();
     return result;
 }
 

@@ -9,7 +9,10 @@
 #include <QWheelEvent>
 
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/overlaybox.h"
+#include "ui/title.h"
+#include "ui/titlebar.h"
 #include "windowfixture.h"
 
 namespace {

@@ -5,9 +5,15 @@
 #include <QPointer>
 #include <QTest>
 
+#include "answers.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/focus.h"
+#include "ui/framewatch.h"
+#include "ui/messages.h"
 #include "ui/platform.h"
+#include "ui/title.h"
+#include "ui/titlebar.h"
 #include "windowfixture.h"
 
 namespace {
@@ -49,10 +55,6 @@ class OneWayCloser : public QObject {
     QString way_;
     ModalBoxCloser closer_{[this](QMessageBox& box) { Close(&box); }};
 };
-
-int WrongFor(int code) {
-    return code == 1 ? 2 : 1;
-}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 #include "gamestate.h"
 #include "ui/application.h"
+#include "ui/errors.h"
+#include "ui/title.h"
 #include "windowfixture.h"
 
 namespace {

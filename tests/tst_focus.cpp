@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/controls.h"
 #include "ui/focus.h"
+#include "ui/radiogroup.h"
 #include "windowfixture.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "pixels.h"
 #include "quiz/prefectures.h"
 #include "ui/application.h"
+#include "ui/errors.h"
+#include "ui/title.h"
 #include "windowfixture.h"
 
 using kenmei::TFormMain;
@@ -593,7 +595,7 @@ class TestFormMain : public QObject {
     void titleDerivation() {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(kenmei::ApplicationTitle(path), title);
+        QCOMPARE(kenmei::DeriveApplicationTitle(path), title);
     }
 
     void errorText_data() {

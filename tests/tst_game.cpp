@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "answers.h"
 #include "fakewindow.h"
 #include "quiz/game.h"
 #include "quiz/prefectures.h"
@@ -23,9 +24,8 @@ struct Fixture {
     QuizGame game{window};
     explicit Fixture(std::uint32_t seed = 7) { game.random().Seed(seed); }
 
-    int wrongFor(int code) const { return code == 1 ? 2 : 1; }
     void answerRight() { window.Click(game, game.AnswerCode()); }
-    void answerWrong() { window.Click(game, wrongFor(game.AnswerCode())); }
+    void answerWrong() { window.Click(game, WrongFor(game.AnswerCode())); }
 };
 
 }  // namespace
@@ -206,7 +206,7 @@ class TestGame : public QObject {
         f.game.StartGame();
         f.window.Tick(f.game, 10);
         const int code = f.game.AnswerCode();
-        const int chosen = entryZero ? 0 : f.wrongFor(code);
+        const int chosen = entryZero ? 0 : WrongFor(code);
         f.window.Click(f.game, chosen);
         QCOMPARE(f.window.reveals.size(), std::size_t{1});
         const FakeWindow::RevealSeen& r = f.window.reveals[0];

@@ -4,6 +4,7 @@
 #include <vector>
 #include "ui/qtext.h"
 
+#include "answers.h"
 #include "common/texts.h"
 #include "gamestate.h"
 #include "pixels.h"
@@ -14,10 +15,6 @@
 #include "windowfixture.h"
 
 namespace {
-
-int WrongFor(int code) {
-    return code == 1 ? 2 : 1;
-}
 
 // Input as the window system delivers it to the main window: a click on the
 // entry of the drawn code, then the keys X, B, Tab and Enter.

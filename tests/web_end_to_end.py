@@ -34,7 +34,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "web"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "harness"))
 import browser  # noqa: E402
-from harness import rects  # noqa: E402
+from harness import Failure, check, rects, wait_for  # noqa: E402
 
 # The window's rectangles at the layout's own size, CSS pixels on the page.
 LAYOUT = rects()
@@ -45,26 +45,6 @@ BACK = LAYOUT["LabelBack"]  # the instructions
 MAP = LAYOUT["ImageJapan"]
 _x, _y, _, _h = LAYOUT["Choice0"]
 CHOICE0 = (_x + 8, _y + _h // 2)  # on the unlabelled choice's radio mark
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
-
-
-def wait_for(what, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise Failure(f"{what}: not within {timeout} s")
 
 
 # Every rectangle of the page's controls, in the game's own coordinates.

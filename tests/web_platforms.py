@@ -45,7 +45,7 @@ TOP = os.path.join(HERE, "..")
 sys.path.insert(0, os.path.join(TOP, "scripts", "web"))
 sys.path.insert(0, os.path.join(TOP, "scripts", "harness"))
 import browser  # noqa: E402
-from harness import Failure, poll  # noqa: E402
+from harness import Failure, check, wait_for  # noqa: E402
 import firefox  # noqa: E402
 import offline  # noqa: E402
 
@@ -63,16 +63,6 @@ SCREENS = {
     "window-800x600": (800, 600, 1, False),
     "window-1920x1080": (1920, 1080, 1, False),
 }
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
-
-
-def wait_for(what, predicate, timeout=10):
-    return poll(what, timeout, predicate)
 
 
 # What the page shows, read from its elements; positions in the game's own

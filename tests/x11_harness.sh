@@ -5,6 +5,7 @@
 #   - wait_exit gives the program's exit code, and gives up on one that runs on;
 #   - pixels counts inside a window dump and refuses a rectangle that leaves it;
 #   - rect follows the client height with what the layout keeps at the bottom.
+#   - what the Python harness starts dies with its starter, also one killed outright.
 #
 # Usage: x11_harness.sh
 # Exit status 77 (skipped) where Xvfb, xdotool, xmessage, xwd or python3 is missing.
@@ -69,4 +70,23 @@ for name in RadioGroupKenmei LabelLimit Choice47 ImageJapan LabelBack; do
     [ "$from_python" = "$x $((y + moved)) $w $h" ] || fail "$name from the Python harness: $from_python"
 done
 note "rect: bottom rectangles follow the client's height, top ones stay, alike in shell and Python"
+
+# die_with_parent: a process the Python harness starts (the browsers, the
+# servers) ends with the process that started it, also when that one is
+# killed outright and runs no clean-up.
+(cd "$harness" && exec python3 -c 'import subprocess, sys, time, harness
+print(subprocess.Popen(["sleep", "60"], preexec_fn=harness.die_with_parent).pid, flush=True)
+time.sleep(60)' >"$work/child.pid") &
+starter=$!
+kill_on_exit+=("$starter")
+poll 20 cat "$work/child.pid" >/dev/null || fail "the Python starter gave no child"
+child=$(cat "$work/child.pid")
+kill -KILL "$starter"
+wait "$starter" 2>/dev/null
+gone() { kill -0 "$child" 2>/dev/null || echo gone; }
+if ! poll 5 gone >/dev/null; then
+    kill -KILL "$child"
+    fail "the child of a Python starter killed outright still runs"
+fi
+note "die_with_parent: the child goes with its Python starter"
 echo PASS

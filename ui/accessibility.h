@@ -2,8 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QWidget>
-#include <vector>
 
 namespace kenmei {
 
@@ -41,34 +39,5 @@ QString UnpaddedText(const QString& text);
 // A status text as it is spoken: without the spaces that align it
 // ("    0 点" is spoken "0点", " 3／ 7" "3／7").
 QString SpokenStatus(const QString& text);
-
-// One text for assistive technology that nothing on screen shows: an
-// invisible notification of the window, named by its text.
-class TNotice : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit TNotice(QWidget* window, int number);
-};
-
-// Speaks texts to a screen reader without showing anything: each text is
-// shown to assistive technology as a notification of the window. The
-// notifications take turns, so that a screen reader that comes to one a
-// little later (it reads the name when it handles the event) still reads the
-// text that it was shown with.
-class TAnnouncer : public QObject {
-  public:
-    explicit TAnnouncer(QWidget* window);
-
-    void Announce(const QString& text);
-
-    // The last texts announced, oldest first (tests).
-    const QStringList& Announced() const { return announced_; }
-
-  private:
-    std::vector<TNotice*> notices_;
-    std::size_t next_ = 0;
-    QStringList announced_;
-};
 
 }  // namespace kenmei

@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include "appinfo.h"
+#include "ui/errors.h"
+#include "ui/title.h"
 
 namespace kenmei {
 

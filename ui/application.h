@@ -2,9 +2,7 @@
 
 #include <QApplication>
 
-#include "ui/boxes.h"
 #include "ui/messages.h"
-#include "ui/title.h"
 
 namespace kenmei {
 

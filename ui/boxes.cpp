@@ -1,30 +1,25 @@
 #include "ui/boxes.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QWindow>
 #include <memory>
 
 #include "common/texts.h"
 #include "ui/accessibility.h"
+#include "ui/boxclosed.h"
 #include "ui/boxstyle.h"
+#include "ui/errors.h"
 #include "ui/fonts.h"
+#include "ui/messagebox.h"
 #include "ui/overlaybox.h"
-#include "ui/placement.h"
 #include "ui/platform.h"
 #include "ui/qtext.h"
 #include "ui/title.h"
 
 namespace kenmei {
-
-QString ErrorText(const QString& message) {
-    return QString::fromStdString(texts::ErrorText(message.toStdString()));
-}
 
 namespace {
 
@@ -40,96 +35,6 @@ QWidget* BoxOwner() {
     return nullptr;
 }
 
-// The message box of the program: a fixed dialog border with a close box and
-// no other title-bar button, the caption readable in full, one button centred
-// under the text, and the framed box centred on the screen where the program
-// may place its windows.
-class TMessageBox : public QMessageBox {
-  public:
-    // With an `overlay` the box is drawn in it, inside the owner.
-    TMessageBox(QWidget* owner, BoxOverlay* overlay)
-        : QMessageBox(owner), placement_(this, owner ? FrameOf(owner) : QMargins()) {
-        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        if (overlay) {
-            overlay->Hold(this);
-        }
-    }
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);  // sizes the box to its text and button
-        Arrange();
-        if (Platform().boxReclaimsKeyboard && !keyboardWatch_) {
-            keyboardWatch_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                                     [this](QWindow* focus) { ReclaimKeyboard(focus); });
-        }
-        placement_.Shown();
-    }
-
-    void hideEvent(QHideEvent* event) override {
-        disconnect(keyboardWatch_);
-        keyboardWatch_ = {};
-        QMessageBox::hideEvent(event);
-    }
-
-    bool event(QEvent* event) override {
-        const bool result = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            Arrange();  // the box has just laid itself out and sized itself again
-        }
-        return result;
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        QMessageBox::resizeEvent(event);
-        placement_.Resized();
-    }
-
-  private:
-    // One button centred under the text, the text centred in the box.
-    void Arrange() {
-        if (auto* buttons = findChild<QDialogButtonBox*>(); buttons && !buttons->centerButtons()) {
-            buttons->setCenterButtons(true);
-            // The button takes its new place at once, also in a window that
-            // is up already (a box drawn inside its window).
-            if (buttons->layout()) {
-                buttons->layout()->activate();
-            }
-        }
-        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            // As much room on the text's right as the indent that the box
-            // leaves on its left, where an icon would stand.
-            label->setAlignment(Qt::AlignCenter);
-            const int indent = label->x() - (layout() ? layout()->contentsMargins().left() : 0);
-            if (indent > 0 && label->contentsMargins().right() != indent) {
-                label->setContentsMargins(0, 0, indent, 0);
-            }
-        }
-        FitCaption();
-    }
-
-    // Room for the caption and the title bar's buttons.
-    void FitCaption() {
-        const int wanted = TitleBarWidth(windowTitle());
-        if (width() < wanted) {
-            setFixedWidth(wanted);
-        }
-    }
-
-    // The keyboard has gone to another window of the program while the box is
-    // up, one that the box blocks: the box asks for it back at once.
-    void ReclaimKeyboard(QWindow* focus) {
-        QWindow* own = windowHandle();
-        if (focus && own && focus != own && isVisible() && QGuiApplication::modalWindow() == own) {
-            activateWindow();
-        }
-    }
-
-    BoxPlacement placement_;
-    QMetaObject::Connection keyboardWatch_;
-};
-
 // No icon in the boxes' title bars: an empty picture, made once. On X11
 // every icon a window is given leaves its scaled pixmaps in the pixmap cache,
 // so a fresh icon for each box would make the memory grow with every box.
@@ -140,21 +45,6 @@ const QIcon& NoIcon() {
         return QIcon(pixmap);
     }();
     return none;
-}
-
-// The style of the error box: the application's, but with one stop icon for
-// every box. A style loads a fresh icon each time a box asks for it (Qt 6.8's
-// from its PNG files), and the box scales it to its own size: each fresh icon
-
-// was closed, before the code that waited for it goes on.
-void BoxClosed() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window->isVisible()) {
-            QEvent closed(kBoxClosedEvent);
-            QCoreApplication::sendEvent(window, &closed);
-        }
-    }
 }
 
 // What a screen reader reads of a box. The button that takes the focus
@@ -175,20 +65,11 @@ void SpeakWithButton(QMessageBox& box, const QString& text, const QString& spoke
                                      (spoken.isEmpty() ? UnpaddedText(text) : spoken));
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> closed,
-             const QString& spoken = {}) {
-    // The message boxes are the only text in the application's own font: it
-    // gets the bundled Gothic behind it when the first box is needed, not
-    // while the window is starting.
-    static const bool fallback =
-        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
-    (void)fallback;
-    // Where the window system cannot be told that the box is modal, the box
-    // is drawn inside its window.
-    QWidget* owner = BoxOwner();
-    std::unique_ptr<BoxOverlay> overlay(
-        owner && Platform().boxesInsideWindow ? new BoxOverlay(owner) : nullptr);
-    auto box = std::make_unique<TMessageBox>(owner, overlay.get());
+// A box of the program, not yet shown: the application title as its caption,
+// `icon`, `text` and one "OK" that both Enter and Escape press.
+std::unique_ptr<TMessageBox> MakeBox(QMessageBox::Icon icon, const QString& text,
+                                     const QString& spoken, QWidget* owner, BoxOverlay* overlay) {
+    auto box = std::make_unique<TMessageBox>(owner, overlay);
     box->setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                      : QStringLiteral("RevealBox"));
     box->setWindowTitle(ApplicationTitle());
@@ -206,49 +87,42 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, std::function<void()> 
     if (!overlay) {
         box->setWindowModality(Qt::ApplicationModal);
     }
-    if (Platform().boxesWait) {
-        box->exec();
-        box.reset();
-        overlay.reset();
-        BoxClosed();
-        if (closed) {
-            closed();
-        }
-        return;
+    return box;
+}
+
+// Shows a box and waits until it has closed; then the windows beneath hear of
+// it, and `closed` runs.
+void ShowBox(QMessageBox::Icon icon, const QString& text, const std::function<void()>& closed,
+             const QString& spoken = {}) {
+    // The message boxes are the only text in the application's own font: it
+    // gets the bundled Gothic behind it when the first box is needed, not
+    // while the window is starting.
+    static const bool fallback =
+        (RegisterBundledFonts(), UseBundledFallbackForApplicationFont(), true);
+    (void)fallback;
+    // Where the window system cannot be told that the box is modal, the box
+    // is drawn inside its window.
+    QWidget* owner = BoxOwner();
+    std::unique_ptr<BoxOverlay> overlay(
+        owner && Platform().boxesInsideWindow ? new BoxOverlay(owner) : nullptr);
+    std::unique_ptr<TMessageBox> box = MakeBox(icon, text, spoken, owner, overlay.get());
+    box->exec();
+    box.reset();
+    overlay.reset();
+    SendBoxClosed();
+    if (closed) {
+        closed();
     }
-    // No nested loop: the box goes its own way, and what waits for it runs as
-    // a handler of its own once it has closed.
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    if (overlay) {
-        QObject::connect(box.get(), &QDialog::finished, overlay.release(), &QObject::deleteLater);
-    }
-    QObject::connect(box.get(), &QDialog::finished, qApp, [closed = std::move(closed)] {
-        BoxClosed();
-        if (closed) {
-            RunHandler(closed);
-        }
-    });
-    box.release()->show();
 }
 
 }  // namespace
 
 void ShowRevealBox(const QString& text, std::function<void()> closed, const QString& spoken) {
-    ShowBox(QMessageBox::NoIcon, text, std::move(closed), spoken);
+    ShowBox(QMessageBox::NoIcon, text, closed, spoken);
 }
 
 void ShowErrorBox(const QString& message) {
     ShowBox(QMessageBox::Critical, ErrorText(message), {});
-}
-
-void ShowErrorBoxFor(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        ShowErrorBox(QString::fromUtf8(caught.what()));
-    } catch (...) {
-        ShowErrorBox(QString());
-    }
 }
 
 bool InsideMessageBox(const QObject* object) {
@@ -261,10 +135,6 @@ bool InsideMessageBox(const QObject* object) {
         }
     }
     return false;
-}
-
-void RunHandler(const std::function<void()>& handler) {
-    ShowingErrors(handler);
 }
 
 }  // namespace kenmei

@@ -9,7 +9,10 @@ namespace kenmei {
 
 namespace {
 
-// would leave one more scaled pixmap in the pixmap cache.
+// The application's style with one stop icon for every box. A style loads a
+// fresh icon each time a box asks for it (Qt 6.8's from its PNG files), and
+// the box scales it to its own size: each fresh icon would leave one more
+// scaled pixmap in the pixmap cache.
 class TErrorBoxStyle : public QProxyStyle {
   public:
     explicit TErrorBoxStyle(const QString& base) : QProxyStyle(base), base_(base) {}
@@ -43,7 +46,5 @@ QStyle* ErrorBoxStyle() {
     }
     return style;
 }
-
-// The windows under a box become active again once it has closed, however it
 
 }  // namespace kenmei

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/controls.h"
+#include "ui/label.h"
+#include "ui/radiogroup.h"
 
 namespace kenmei {
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "ui/boxes.h"
-#include "ui/controls.h"
+#include "ui/choice.h"
 #include "ui/platform.h"
+#include "ui/radiogroup.h"
 
 namespace kenmei {
 
@@ -141,49 +142,67 @@ void FocusRules::SetEnabled(QWidget* control, bool enabled) {
 bool FocusRules::HandleKey(QWidget* target, QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (IsAccelerator(key)) {
-        QPushButton* button = key->key() == Qt::Key_B ? begin_ : quit_;
-        if (CanTakeFocus(button)) {
-            button->click();
-        }
+        PressAccelerator(key->key() == Qt::Key_B ? begin_ : quit_);
         return true;
     }
     switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
-                MoveFocusInCycle(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
-                return true;
-            }
-            return false;
+            return TabKey(key->key() == Qt::Key_Tab, mods);
         case Qt::Key_Left:
         case Qt::Key_Up:
         case Qt::Key_Right:
         case Qt::Key_Down:
-            // Held Shift or Ctrl change nothing; with Alt or Meta the arrow
-            // does nothing. Never Qt's own handling: it would leave the
-            // siblings or scroll the window.
-            if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
-                QWidget* focused = window_->focusWidget();
-                if (OwnsWidget(focused)) {
-                    MoveFocusAmongSiblings(
-                        focused, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
-                }
-            }
+            ArrowKey(key->key() == Qt::Key_Right || key->key() == Qt::Key_Down, mods);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (mods == Qt::NoModifier) {
-                auto* button = qobject_cast<QPushButton*>(window_->focusWidget());
-                if (button && OwnsWidget(button) && button->isEnabled()) {
-                    button->click();
-                }
-            }
+            EnterKey(mods);
             return true;
         case Qt::Key_Escape:
             return true;
         default:
             // With the window itself holding the focus no key scrolls it.
             return target == window_;
+    }
+}
+
+void FocusRules::PressAccelerator(QPushButton* button) {
+    if (CanTakeFocus(button)) {
+        button->click();
+    }
+}
+
+// Tab, or Backtab (Shift+Tab): false where Ctrl, Alt or Meta is held, and
+// the key is left to others.
+bool FocusRules::TabKey(bool tab, Qt::KeyboardModifiers mods) {
+    if ((mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return false;
+    }
+    MoveFocusInCycle(tab && !(mods & Qt::ShiftModifier));
+    return true;
+}
+
+// Held Shift or Ctrl change nothing; with Alt or Meta the arrow does nothing.
+// Never Qt's own handling: it would leave the siblings or scroll the window.
+void FocusRules::ArrowKey(bool forward, Qt::KeyboardModifiers mods) {
+    if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier) {
+        return;
+    }
+    QWidget* focused = window_->focusWidget();
+    if (OwnsWidget(focused)) {
+        MoveFocusAmongSiblings(focused, forward);
+    }
+}
+
+// Enter, without a modifier, presses the focused button.
+void FocusRules::EnterKey(Qt::KeyboardModifiers mods) {
+    if (mods != Qt::NoModifier) {
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(window_->focusWidget());
+    if (button && OwnsWidget(button) && button->isEnabled()) {
+        button->click();
     }
 }
 

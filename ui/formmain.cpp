@@ -1,11 +1,7 @@
 #include "ui/formmain.h"
 #include "ui/qtext.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
@@ -18,36 +14,21 @@
 #include "pictures/picture.h"
 #include "quiz/prefectures.h"
 #include "ui/accessibility.h"
+#include "ui/boxclosed.h"
 #include "ui/boxes.h"
+#include "ui/clientarea.h"
 #include "ui/colours.h"
+#include "ui/errors.h"
 #include "ui/fonts.h"
+#include "ui/layoutrect.h"
 
 namespace kenmei {
 
 namespace {
 
-// The client area's ground. It is painted, not set in the palette, so that the
-// bottom bar and its buttons keep the desktop's own colours.
-class TClientArea : public QWidget {
-  public:
-    TClientArea() { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), kAqua);
-    }
-};
-
 // Heights of the bottom-aligned controls.
 constexpr int kPanelHeight = layout::Find("PanelMain").rect.height;
 constexpr int kChoiceListHeight = layout::Find("RadioGroupKenmei").rect.height;
-
-// The seconds a listener hears: ten seconds left, then each of the last
-// five. Every tenth would be more than anyone can follow.
-QRect ToQRect(const layout::Rect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
 
 // Puts `control` where the layout has it at the reference client size.
 template <typename Control>
@@ -78,7 +59,7 @@ TFormMain::TFormMain(pictures::Picture atlas, pictures::Picture countryMap, QWid
 
     resize(kReferenceClientSize);
     setFocus(Qt::OtherFocusReason);  // the window itself, until it first becomes active
-    RunHandler([this] { FormCreate(); });
+    ShowingErrors([this] { FormCreate(); });
 }
 
 TFormMain::~TFormMain() {
@@ -90,7 +71,27 @@ void TFormMain::CreateControls(pictures::Picture atlas, pictures::Picture countr
     client_->setObjectName(QStringLiteral("ClientArea"));
     client_->setFocusPolicy(Qt::NoFocus);
     client_->resize(kReferenceClientSize);
+    // In the layout's order, which is the stacking order.
+    CreateUpperControls(std::move(atlas), std::move(countryMap));
+    CreateBottomBar();
+    CreateChoiceList();
+    ApplyGroundColours();
+    timerTen_ = new TTimer(this, QStringLiteral("TimerTen"), 100);
 
+    setWidget(client_);
+    setWidgetResizable(true);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TFormMain::KeepBottomInView);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { atBottom_ = value == verticalScrollBar()->maximum(); });
+    client_->installEventFilter(this);
+    UpdateExtent();
+    focus_ = new FocusRules(this, buttonClose_, buttonBegin_, radioGroupKenmei_);
+    announcer_ = new TAnnouncer(this);
+    ConnectHandlers();
+}
+
+// The hidden atlas, the instructions, the map and the silhouette view.
+void TFormMain::CreateUpperControls(pictures::Picture atlas, pictures::Picture countryMap) {
     imageAll_ = AtReference(new TImage(client_, QStringLiteral("ImageAll"), true));
     imageAll_->Picture().SetPicture(std::move(atlas));
     imageAll_->hide();
@@ -106,7 +107,10 @@ void TFormMain::CreateControls(pictures::Picture atlas, pictures::Picture countr
     imageJapan_->SetGround(kAqua);  // the window's colour, which shows where the map is keyed out
 
     imageOne_ = AtReference(new TImage(client_, QStringLiteral("ImageOne"), true));
+}
 
+// The bottom bar with the three status fields and the two buttons.
+void TFormMain::CreateBottomBar() {
     panelMain_ = AtReference(new TPanel(client_, QStringLiteral("PanelMain")));
 
     auto statusField = [&](const char* name, QColor color, std::string_view caption) {
@@ -120,50 +124,42 @@ void TFormMain::CreateControls(pictures::Picture atlas, pictures::Picture countr
     labelLimit_ = statusField("LabelLimit", kLightGreen, texts::kLimitCaption);
     labelAtari_ = statusField("LabelAtari", kLime, texts::kAtariCaption);
 
-    buttonClose_ = new QPushButton(kenmei::QText(texts::kCloseCaption), panelMain_);
-    buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
-    AtReference(buttonClose_);
-    buttonBegin_ = new QPushButton(kenmei::QText(texts::kBeginCaption), panelMain_);
-    buttonBegin_->setObjectName(QStringLiteral("ButtonBegin"));
-    AtReference(buttonBegin_);
-    for (QPushButton* button : {buttonClose_, buttonBegin_}) {
+    auto button = [&](const char* name, std::string_view caption) {
+        auto* button = new QPushButton(kenmei::QText(caption), panelMain_);
+        button->setObjectName(QString::fromLatin1(name));
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
-    }
+        return AtReference(button);
+    };
+    buttonClose_ = button("ButtonClose", texts::kCloseCaption);
+    buttonBegin_ = button("ButtonBegin", texts::kBeginCaption);
+}
 
+// The choice list, filled from the prefecture list.
+void TFormMain::CreateChoiceList() {
     radioGroupKenmei_ = new TRadioGroup(client_, QStringLiteral("RadioGroupKenmei"),
                                         kenmei::QText(texts::kChoiceListCaption));
     radioGroupKenmei_->setFont(PGothicFont(16));
     AtReference(radioGroupKenmei_);
-    radioGroupKenmei_->SetColumns(8);
+    radioGroupKenmei_->SetColumns(layout::kChoiceColumns);
     QStringList items;
     for (std::string_view entry : kPrefectures) {
         items << kenmei::QText(entry);
     }
     radioGroupKenmei_->SetItems(items);
+}
 
-    ApplyGroundColours();
-
-    timerTen_ = new TTimer(this, QStringLiteral("TimerTen"), 100);
-
-    setWidget(client_);
-    setWidgetResizable(true);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TFormMain::KeepBottomInView);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { atBottom_ = value == verticalScrollBar()->maximum(); });
-    client_->installEventFilter(this);
-    UpdateExtent();
-    focus_ = new FocusRules(this, buttonClose_, buttonBegin_, radioGroupKenmei_);
-    announcer_ = new TAnnouncer(this);
-
+// Each event reaches its handler, and what escapes the handler the error box.
+void TFormMain::ConnectHandlers() {
     connect(buttonBegin_, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { ButtonBeginClick(); }); });
+            [this] { ShowingErrors([this] { ButtonBeginClick(); }); });
     connect(buttonClose_, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { ButtonCloseClick(); }); });
-    connect(timerTen_, &TTimer::timeout, this, [this] { RunHandler([this] { TimerTenTimer(); }); });
+            [this] { ShowingErrors([this] { ButtonCloseClick(); }); });
+    connect(timerTen_, &TTimer::timeout, this,
+            [this] { ShowingErrors([this] { TimerTenTimer(); }); });
     connect(radioGroupKenmei_, &TRadioGroup::clicked, this,
-            [this] { RunHandler([this] { RadioGroupKenmeiClick(); }); });
+            [this] { ShowingErrors([this] { RadioGroupKenmeiClick(); }); });
 }
 
 void TFormMain::ApplyGroundColours() {

@@ -1,21 +1,24 @@
 #pragma once
 
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/layout.h"
 #include "pictures/picture.h"
 #include "quiz/game.h"
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/colours.h"
-#include "ui/controls.h"
 #include "ui/focus.h"
-#include "ui/placement.h"
+#include "ui/image.h"
+#include "ui/label.h"
+#include "ui/panel.h"
+#include "ui/radiogroup.h"
+#include "ui/timer.h"
+#include "ui/windowplacement.h"
 
 namespace kenmei {
 
@@ -84,6 +87,10 @@ class TFormMain : public QScrollArea, private GameWindow {
 
     // Layout.
     void CreateControls(pictures::Picture atlas, pictures::Picture countryMap);
+    void CreateUpperControls(pictures::Picture atlas, pictures::Picture countryMap);
+    void CreateBottomBar();
+    void CreateChoiceList();
+    void ConnectHandlers();
     void AlignControls();
     void UpdateExtent();
     void KeepBottomInView(int minimum, int maximum);

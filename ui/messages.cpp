@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/texts.h"
-#include "ui/platform.h"
 #include "ui/qtext.h"
 
 namespace kenmei {
@@ -69,10 +68,6 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::_Exit(1);
 }
 
-}  // namespace
-
-namespace {
-
 QtMessageHandler& PassedOnTo() {
     static QtMessageHandler handler = nullptr;
     return handler;
@@ -86,6 +81,12 @@ void LeaveOffIdleMessages(QtMsgType type, const QMessageLogContext& context, con
 }
 
 }  // namespace
+
+bool IsIdlePlatformMessage(const char* category, const QString& text) {
+    return category && qstrcmp(category, "qt.qpa.wayland.textinput") == 0 &&
+           text.contains(QLatin1String("zwp_text_input_v3_leave")) &&
+           text.contains(QLatin1String("Got leave event for surface 0x0 "));
+}
 
 StartupMessages::StartupMessages() {
     QtHandler() = qInstallMessageHandler(HoldMessage);

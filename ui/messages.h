@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kenmei {
 
 // Holds Qt's messages while the application object connects to the window
@@ -13,5 +15,12 @@ class StartupMessages {
     // says nothing (IsIdlePlatformMessage).
     void Release();
 };
+
+// Whether a message of the platform plugin is one that says nothing to the
+// player and is left off standard error. Only one is: as a box closes on
+// Wayland, the compositor's text input leaves the box's surface after Qt has
+// destroyed it, and Qt 6.8 warns that it left "surface 0x0" (mutter 48, once
+// per box).
+bool IsIdlePlatformMessage(const char* category, const QString& text);
 
 }  // namespace kenmei

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QLibraryInfo>
-#include <QMargins>
-#include <QString>
 #include <QStringView>
 #include <QVersionNumber>
 
@@ -29,14 +27,6 @@ struct WindowRules {
     // server-side decorations): a box must be wide enough for Qt's own
     // title bar, with its icon and its three buttons, to show the caption.
     bool toolkitDrawsTitleBars = false;
-    // A box runs an event loop of its own and returns once it is closed. The
-    // browser has no nested event loop: a box there returns at once, and the
-    // code waiting for it runs when it closes.
-    bool boxesWait = true;
-    // Closing the main window ends the program. A page has nowhere to go when
-    // its program ends: in the browser the program starts over instead, as a
-    // freshly opened page would.
-    bool quitEndsProgram = true;
     // A click on a window that a box blocks may take the keyboard to that
     // window (a Wayland compositor that is not told the box is modal, as Qt
     // 6.4 cannot tell it, gives the keyboard to whatever is clicked): the box
@@ -57,18 +47,8 @@ struct WindowRules {
     bool boxesInsideWindow = false;
 };
 
-// Where the program is built for the browser, its main returns while the
-// program goes on: the message loop runs from the page's callbacks, and the
-// stack that main ran on is not kept. What the running program uses must not
-// live there.
-#ifdef __EMSCRIPTEN__
-inline constexpr bool kMainReturnsWhileRunning = true;
-#else
-inline constexpr bool kMainReturnsWhileRunning = false;
-#endif
-
 // The rules of the platform plugin called `platform` ("xcb", "wayland",
-// "windows", "cocoa", "wasm", "offscreen", ...) of the Qt release `toolkit`
+// "windows", "cocoa", "offscreen", ...) of the Qt release `toolkit`
 // (by default the one the program runs on).
 WindowRules WindowRulesFor(QStringView platform,
                            const QVersionNumber& toolkit = QLibraryInfo::version());
@@ -76,32 +56,7 @@ WindowRules WindowRulesFor(QStringView platform,
 // The rules of the platform this run is on.
 const WindowRules& Platform();
 
-// Whether a message of the platform plugin is one that says nothing to the
-// player and is left off standard error. Only one is: as a box closes on
-// Wayland, the compositor's text input leaves the box's surface after Qt has
-// destroyed it, and Qt 6.8 warns that it left "surface 0x0" (mutter 48, once
-// per box).
-bool IsIdlePlatformMessage(const char* category, const QString& text);
-
 // Makes the window and the boxes follow other rules from now on (tests).
 void OverridePlatform(const WindowRules& rules);
-
-// The part of a frame reported by the window manager that it draws. Some
-// (weston's, for X11 programs) count the shadow around the frame in, and
-// the program cannot tell how much of it is drawn: a frame wider than any
-// drawn border on the sides or the bottom is taken as unknown (null), and the
-// window keeps its client size.
-QMargins DrawnFrame(const QMargins& reported);
-
-// The width a box needs for its title bar to show `title` in full with its
-// close box: the window system draws the caption in a font of its own, often
-// bold; where Qt draws the title bar (ToolkitTitleBarWidth), room for its icon
-// and buttons too.
-int TitleBarWidth(const QString& title);
-
-// The width a box needs for Qt's own title bar on Wayland to show `title` in
-// full: the bar centres the title over the whole width and cuts it where the
-// icon stands on the left and the three buttons on the right.
-int ToolkitTitleBarWidth(const QString& title);
 
 }  // namespace kenmei

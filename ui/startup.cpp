@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "pictures/qimage.h"
 #include "ui/application.h"
 #include "ui/boxes.h"
+#include "ui/errors.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
 #include "ui/platform.h"
@@ -32,38 +32,6 @@
 #endif
 
 namespace kenmei {
-
-namespace {
-
-// Where closing the window does not end the program (the browser), a closed
-// window gives way to a new one, as the program starts: no game, the fields
-// as the layout has them, and the draw seeded anew. Windows that go once the
-// message loop has ended are not replaced. The pictures as loaded are kept
-// once, for every window to take its own copy.
-struct LoadedPictures {
-    pictures::Picture atlas;
-    pictures::Picture map;
-};
-
-void OpenWindowAnew(const std::shared_ptr<const LoadedPictures>& loaded,
-                    const std::function<void(TFormMain&)>& beforeShow,
-                    const std::shared_ptr<bool>& running) {
-    auto* form = new TFormMain(loaded->atlas, loaded->map);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(form, &QObject::destroyed, qApp, [loaded, beforeShow, running] {
-        QTimer::singleShot(0, qApp, [loaded, beforeShow, running] {
-            if (*running) {
-                RunHandler([&] { OpenWindowAnew(loaded, beforeShow, running); });
-            }
-        });
-    });
-    if (beforeShow) {
-        beforeShow(*form);
-    }
-    form->ShowCentred();
-}
-
-}  // namespace
 
 int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
                const std::function<pictures::Picture()>& loadMap,
@@ -82,17 +50,6 @@ int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
         pictures::Picture map = loadMap();
         if (atlas.isNull() || map.isNull()) {
             throw std::runtime_error(std::string(texts::kPictureError));
-        }
-        if (!Platform().quitEndsProgram) {
-            QApplication::setQuitOnLastWindowClosed(false);
-            const auto running = std::make_shared<bool>(true);
-            OpenWindowAnew(std::make_shared<const LoadedPictures>(
-                               LoadedPictures{std::move(atlas), std::move(map)}),
-                           beforeShow, running);
-            QApplication::exec();
-            *running = false;
-            code = 0;
-            return;
         }
         TFormMain form(std::move(atlas), std::move(map));
         if (beforeShow) {
@@ -170,11 +127,6 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
     // Qt keeps the count and the list it is given for as long as it runs.
     static int qtArgc = 1;
     static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    if constexpr (kMainReturnsWhileRunning) {
-        // The application object lives on with the page.
-        new TApplication(qtArgc, qtArgv);
-        return RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
-    }
     TApplication app(qtArgc, qtArgv);
     ReportKeyboardHolder();
     const int code = RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);

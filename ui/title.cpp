@@ -13,7 +13,7 @@ QString& Title() {
 
 }  // namespace
 
-QString ApplicationTitle(const QString& programPath) {
+QString DeriveApplicationTitle(const QString& programPath) {
     QString name = programPath;
     const qsizetype slash =
         std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
@@ -33,9 +33,9 @@ QString ApplicationTitle() {
 }
 
 void SetApplicationTitle(const QString& programPath) {
-    Title() = ApplicationTitle(programPath);
+    Title() = DeriveApplicationTitle(programPath);
     if (Title().isEmpty()) {
-        Title() = ApplicationTitle(QStringLiteral("kenmei"));
+        Title() = DeriveApplicationTitle(QStringLiteral("kenmei"));
     }
 }
 

@@ -35,6 +35,7 @@ def skip(message):
 
 
 def find_tool(*candidates):
+    """The first of the programs found, by name on PATH or by path, or None."""
     for candidate in candidates:
         path = shutil.which(candidate) if "/" not in candidate else candidate
         if path and os.access(path, os.X_OK):
@@ -43,8 +44,8 @@ def find_tool(*candidates):
 
 
 def die_with_parent():
-    # Runs in the child before exec: the child gets SIGKILL when this test
-    # process ends, however it ends.
+    # Runs in the child before exec (preexec_fn): the child gets SIGKILL when
+    # the process that started it ends, however it ends.
     libc = ctypes.CDLL(None, use_errno=True)
     PR_SET_PDEATHSIG = 1
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
@@ -140,26 +141,26 @@ def poll(what, seconds, probe, step=0.05, alive=None):
         time.sleep(step)
 
 
+def check(condition, message):
+    """Fails with `message` where the condition does not hold; says it held."""
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def wait_for(what, predicate, timeout=10):
+    """poll() for the tests that read a page: predicate() until true, or fails."""
+    return poll(what, timeout, predicate)
+
+
 def start_x_server(procs, size="1280x1024"):
-    read_end, write_end = os.pipe()
-    xvfb = procs.start("xvfb", [os.path.join(HERE, "xvfb.sh"), str(write_end), size],
-                       pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 30
-    os.set_blocking(read_end, False)
-    while not number.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
-        try:
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            number += chunk
-        except BlockingIOError:
-            time.sleep(0.05)
-    os.close(read_end)
-    if not number.strip():
+    """An X server on a display number it picks itself (xvfb.sh); its name."""
+    xvfb = procs.start("xvfb", [os.path.join(HERE, "xvfb.sh"), "-", size], stdout=subprocess.PIPE)
+    display = xvfb.stdout.readline().decode().strip()
+    xvfb.stdout.close()
+    if not display:
         raise Failure("Xvfb did not start: " + procs.log("xvfb"))
-    return ":" + number.decode().strip()
+    return display
 
 
 def Shot(display):

@@ -53,22 +53,17 @@ trap x11_cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# start_xvfb WIDTHxHEIGHT: an X server on a display number it picks itself;
-# sets DISPLAY.
+# start_xvfb WIDTHxHEIGHT: an X server on a display number it picks itself
+# (xvfb.sh); sets DISPLAY.
 start_xvfb() {
-    local size=$1 dispfd xvfb_pid
-    exec {dispfd}>"$work/display.$size"
-    "${spawn[@]}" "$harness/xvfb.sh" "$dispfd" "$size" >"$work/xvfb.$size.log" 2>&1 &
-    xvfb_pid=$!
-    kill_on_exit+=("$xvfb_pid")
-    exec {dispfd}>&-
-    for _ in $(seq 100); do
-        [ -s "$work/display.$size" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$work/display.$size" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.$size.log")"
-    DISPLAY=":$(head -n1 "$work/display.$size")"
+    local size=$1
+    rm -f "$work/display.$size"
+    mkfifo "$work/display.$size"
+    "${spawn[@]}" "$harness/xvfb.sh" - "$size" >"$work/display.$size" 2>"$work/xvfb.$size.log" &
+    kill_on_exit+=("$!")
+    DISPLAY=
+    read -r DISPLAY <"$work/display.$size"
+    [ -n "$DISPLAY" ] || fail "Xvfb did not start: $(head -c 500 "$work/xvfb.$size.log")"
     export DISPLAY
 }
 

@@ -4,7 +4,6 @@ Debian's Chromium, headless, driven over the DevTools protocol (WebGL through
 SwiftShader, as on a machine without a GPU). Used by the browser tests, the
 browser benchmark and `make web-serve`."""
 
-import ctypes
 import functools
 import http.server
 import io
@@ -13,10 +12,14 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from harness import die_with_parent, find_tool  # noqa: E402
 
 # What a server must say of the files of the page.
 MIME_TYPES = {
@@ -98,20 +101,8 @@ def serve(root, port=0):
     return server
 
 
-def die_with_parent():
-    # Runs in the child before exec: the browser gets SIGKILL when the
-    # process that started it ends, however it ends.
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-
-
-def find_program(*names):
-    """The first of the programs `names` found on PATH, or None."""
-    return next(filter(None, map(shutil.which, names)), None)
-
-
 def find_chromium():
-    return find_program("chromium", "chromium-browser")
+    return find_tool("chromium", "chromium-browser")
 
 
 class BrowserError(Exception):

@@ -13,7 +13,8 @@ import subprocess
 import tempfile
 import threading
 
-from browser import BrowserError, Connection, find_program
+from browser import BrowserError, Connection
+from harness import find_tool
 
 # A profile that starts straight into the page: no first-run pages, no
 # update or telemetry traffic (only 127.0.0.1 is reachable anyway).
@@ -40,7 +41,7 @@ ALT, SHIFT = "\ue00a", "\ue008"
 
 
 def find_firefox():
-    return find_program("firefox-esr", "firefox")
+    return find_tool("firefox-esr", "firefox")
 
 
 def value_of(remote):

@@ -28,8 +28,8 @@ kind=mingw
 
 log() { echo "build-qt: $*" >&2; }
 
-# shellcheck source=scripts/qt-build-lib.sh
-. "$top/scripts/qt-build-lib.sh"
+# shellcheck source=scripts/windows/qt-build-lib.sh
+. "$here/qt-build-lib.sh"
 qt_source_version
 
 # How Qt is configured (besides the toolchain, the source and the prefix).

@@ -2,11 +2,12 @@
 // client coordinates at the reference client size. ANCHOR is "top" or
 // "bottom"; a bottom rectangle keeps its distance from the client's bottom
 // edge, so at client height H its y is Y + H - the reference height. The
-// client area comes first, then the controls, then the choice list's cells
-// by item index. Plain C++: it builds without Qt.
+// client area comes first, then the controls in the table's order, then the
+// choice list's cells by item index. Plain C++: it builds without Qt.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/layout.h"
 
@@ -24,11 +25,8 @@ int main() {
     namespace layout = kenmei::layout;
     PrintLine("Client", {0, 0, layout::kReferenceClient.width, layout::kReferenceClient.height},
               layout::Anchor::Top);
-    for (const char* name :
-         {"ImageJapan", "LabelBack", "ImageOne", "ImageAll", "RadioGroupKenmei", "PanelMain",
-          "LabelAtari", "LabelTen", "LabelLimit", "ButtonBegin", "ButtonClose"}) {
-        const layout::Control& control = layout::Find(name);
-        PrintLine(name, layout::ClientRect(control), layout::ClientAnchor(control));
+    for (const layout::Control& control : layout::kControls) {
+        PrintLine(control.name, layout::ClientRect(control), layout::ClientAnchor(control));
     }
     const layout::Control& list = layout::Find("RadioGroupKenmei");
     const layout::Rect origin = layout::ClientRect(list);

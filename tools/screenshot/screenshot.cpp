@@ -21,7 +21,6 @@
 
 #include "quiz/game.h"
 #include "ui/application.h"
-#include "ui/controls.h"
 #include "ui/formmain.h"
 #include "ui/startup.h"
 
