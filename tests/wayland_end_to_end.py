@@ -16,9 +16,9 @@ platform on XWayland):
     the box where it was, on top, and the game frozen; the keyboard stays
     with the box: Escape, Space and Enter in turn close it;
   - every key goes out only once the compositor has given the keyboard to
-    the window or box it is meant for, as a player waits for that: for an X11
-    program XWayland's input focus tells; a native Wayland program says so
-    itself, under KENMEI_REPORT_KEYBOARD;
+    the window or box it is meant for, as a player waits for that: a native
+    Wayland program says so itself, under KENMEI_REPORT_KEYBOARD; for an X11
+    program XWayland's input focus on the main window tells;
   - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
   - in a second run, Alt+X quits with exit code 0; natively, also LEAVINGS
@@ -54,7 +54,6 @@ from harness import (Failure, Shot, find_tool, note, poll, rect, run_test, skip,
 OVERALL_SECONDS = 420  # the whole test, however slow the machine (sanitizers)
 SCREEN = (1280, 1024)
 CAPTION = "都道府県のシルエットを見てどこか答える"
-BOX_CAPTION = "Kenmei"
 AQUA = (0, 255, 255)
 BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
@@ -253,9 +252,9 @@ class Compositor:
     def wait_keyboard(self, platform, process, step, holder="window"):
         """Waits until the compositor has given the keyboard to `holder` (the
         main "window" or the reveal "box") before `step` sends keys: for an
-        X11 program XWayland's input focus on that window; a native Wayland
-        program alone hears of its keyboard, and says what holds it (the last
-        line "keyboard: HOLDER" it wrote on standard output)."""
+        X11 program XWayland's input focus on the main window; a native
+        Wayland program alone hears of its keyboard, and says what holds it
+        (the last line "keyboard: HOLDER" it wrote on standard output)."""
         if platform == "wayland":
             said = []
 
@@ -271,17 +270,22 @@ class Compositor:
                 raise Failure("%s; the program's last report: %s"
                               % (failure, said[0] if said else "none"))
             return
+        if holder != "window":
+            # XWayland's input focus tells nothing of a box: under KWin 6.3 it
+            # had not come to the box 20 s after the click on the window. The
+            # key goes out as it comes, and the box closing on it shows that
+            # it reached the box.
+            return
         env = dict(self.program_env(platform), LC_ALL="C.UTF-8")
-        name = CAPTION if holder == "window" else BOX_CAPTION
 
         def focused():
             done = [subprocess.run(["xdotool"] + args, env=env, capture_output=True,
                                    text=True, timeout=20)
                     for args in (["getwindowfocus"],
-                                 ["search", "--onlyvisible", "--name", "^%s$" % name])]
+                                 ["search", "--onlyvisible", "--name", "^%s$" % CAPTION])]
             focus = done[0].stdout.strip()
             return focus and focus in done[1].stdout.split()
-        poll("%s: XWayland's keyboard focus on the %s" % (step, holder), 20, focused, step=0.1,
+        poll("%s: XWayland's keyboard focus on the window" % step, 20, focused, step=0.1,
              alive=process)
 
     def key(self, *keys, then=()):
