@@ -536,8 +536,6 @@ def play(comp, procs, program, platform):
         raise Failure("Alt+X: exit code %s" % status)
     check_quiet(procs, name)
     note("%s: Alt+X quit with exit code 0" % platform)
-    if platform == "wayland":
-        leave_often(comp, procs, program)
 
 
 def leave_often(comp, procs, program):
@@ -661,6 +659,10 @@ def main():
                 no_compositor(comp, procs, program)
             for platform in platforms:
                 play(comp, procs, program, platform)
+            # Last, so that the other platform's run meets the compositor as
+            # a single run of the program leaves it.
+            if "wayland" in platforms:
+                leave_often(comp, procs, program)
         finally:
             release_x_display(work)
 
