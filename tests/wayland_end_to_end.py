@@ -15,9 +15,15 @@ platform on XWayland):
   - for each of the three boxes, a click on the main window beside it leaves
     the box where it was, on top, and the game frozen; the keyboard stays
     with the box: Escape, Space and Enter in turn close it;
+  - every key goes out only once the compositor has given the keyboard to
+    the window or box it is meant for, as a player waits for that: a native
+    Wayland program says so itself, under KENMEI_REPORT_KEYBOARD; for an X11
+    program XWayland's input focus on the main window tells;
   - after the last, the game goes on; Enter and Space then change
     nothing, also 3 s later; Tab then Enter quits with exit code 0;
-  - in a second run, Alt+X quits with exit code 0;
+  - in a second run, Alt+X quits with exit code 0; natively, also LEAVINGS
+    times more, each time within 20 s, with the pointer moving over the window
+    as the program ends;
   - nothing is written on standard error in normal play.
 And with no compositor behind WAYLAND_DISPLAY, the program ends with exit code
 1 and one line on standard error.
@@ -53,6 +59,10 @@ BLACK = (0, 0, 0)
 BACKGROUND = (32, 48, 64)
 # Where the pointer rests between clicks, with room for its picture.
 POINTER_CORNER = (0, 0, 48, 48)
+# How often the native program is started and left with Alt+X while the
+# pointer moves over its window: Qt 6.4's Wayland plugin, taken down as the
+# program ends, hung in about one such end of five (KWin and weston, 20 each).
+LEAVINGS = 15
 WESTON_INI = """[core]
 idle-time=0
 
@@ -222,8 +232,9 @@ class Compositor:
         env.update(XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8",
                    DBUS_SESSION_BUS_ADDRESS="disabled:")
         if platform == "wayland":
+            # The program says on standard output what holds its keyboard.
             env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland",
-                       XDG_SESSION_TYPE="wayland")
+                       XDG_SESSION_TYPE="wayland", KENMEI_REPORT_KEYBOARD="1")
         else:
             env.update(DISPLAY=self.xwayland, QT_QPA_PLATFORM="xcb")
             # mutter lets X11 programs in with the cookie it wrote, KWin with
@@ -238,11 +249,32 @@ class Compositor:
     def shot(self):
         return Shot(self.display)
 
-    def wait_keyboard(self, platform, process):
-        """Waits until the compositor has given the main window the keyboard,
-        where it tells: for an X11 program, XWayland's input focus on the
-        window. (A native Wayland program alone hears of its activation.)"""
-        if platform != "xcb":
+    def wait_keyboard(self, platform, process, step, holder="window"):
+        """Waits until the compositor has given the keyboard to `holder` (the
+        main "window" or the reveal "box") before `step` sends keys: for an
+        X11 program XWayland's input focus on the main window; a native
+        Wayland program alone hears of its keyboard, and says what holds it
+        (the last line "keyboard: HOLDER" it wrote on standard output)."""
+        if platform == "wayland":
+            said = []
+
+            def holds():
+                with open(process.keyboard_report) as f:
+                    said[:] = [line for line in f.read().splitlines()
+                               if line.startswith("keyboard: ")][-1:]
+                return said == ["keyboard: " + holder]
+            try:
+                poll("%s: the %s to hold the keyboard" % (step, holder), 20, holds, step=0.05,
+                     alive=process)
+            except Failure as failure:
+                raise Failure("%s; the program's last report: %s"
+                              % (failure, said[0] if said else "none"))
+            return
+        if holder != "window":
+            # XWayland's input focus tells nothing of a box: under KWin 6.3 it
+            # had not come to the box 20 s after the click on the window. The
+            # key goes out as it comes, and the box closing on it shows that
+            # it reached the box.
             return
         env = dict(self.program_env(platform), LC_ALL="C.UTF-8")
 
@@ -253,10 +285,12 @@ class Compositor:
                                  ["search", "--onlyvisible", "--name", "^%s$" % CAPTION])]
             focus = done[0].stdout.strip()
             return focus and focus in done[1].stdout.split()
-        poll("XWayland's keyboard focus on the window", 20, focused, step=0.1, alive=process)
+        poll("%s: XWayland's keyboard focus on the window" % step, 20, focused, step=0.1,
+             alive=process)
 
-    def key(self, *keys):
-        xdo(self.display, "key", "--delay", "60", *keys)
+    def key(self, *keys, then=()):
+        """Sends the keys, then runs the xdotool commands `then` at once."""
+        xdo(self.display, "key", "--delay", "60", *keys, *then)
 
     def click(self, x, y):
         # Then the pointer goes back to the corner, out of the pictures read.
@@ -335,7 +369,12 @@ def bounds(points):
 
 
 def show_window(comp, procs, program, platform, name):
-    process = procs.start(name, [program], env=comp.program_env(platform))
+    # Its standard output apart from its standard error (which must stay
+    # empty): the native program's reports of its keyboard.
+    report = os.path.join(comp.work, name + "-keyboard.log")
+    with open(report, "wb") as out:
+        process = procs.start(name, [program], env=comp.program_env(platform), stdout=out)
+    process.keyboard_report = report
     # As a player waits: the window shown, drawn, and where it stays (an X11
     # program moves its window once the frame is known, late on a loaded
     # machine): the same place in two looks half a second apart.
@@ -385,7 +424,7 @@ def play(comp, procs, program, platform):
 
     # A click on the map makes the window active; b starts a game.
     comp.click(*window.map_point())
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "b")
     comp.key("b")
     lefts = []
 
@@ -450,6 +489,7 @@ def play(comp, procs, program, platform):
             comp.click(*window.choice(0))
         points = box_up("the reveal box after %s" % what, seconds)
         click_beside(points, what)
+        comp.wait_keyboard(platform, process, "%s: %s" % (what, key), "box")
         comp.key(key)
         box_gone("%s: the box to close on %s after the click on the window (the keyboard"
                  " went to the window)" % (what, key))
@@ -457,8 +497,10 @@ def play(comp, procs, program, platform):
 
     # Nothing holds the focus: Enter and Space change nothing, now and later.
     start = window.view_left(comp.shot())
+    comp.wait_keyboard(platform, process, "Enter and Space after the box")
     comp.key("Return", "space")
     time.sleep(3.0)  # the compositor's late activation comes within this
+    comp.wait_keyboard(platform, process, "Enter and Space 3 s after the box")
     comp.key("Return", "space")
     time.sleep(0.5)
     if process.poll() is not None:
@@ -472,24 +514,54 @@ def play(comp, procs, program, platform):
         raise Failure("Enter or Space after the box brought up another box")
     note("%s: Enter and Space after the box, at once and 3 s later, changed nothing" % platform)
 
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "Tab, Enter")
     comp.key("Tab", "Return")
     status = wait_exit(process, "Tab, Enter")
     if status != 0:
         raise Failure("Tab, Enter: exit code %s" % status)
     check_quiet(procs, name)
     note("%s: Tab then Enter quit with exit code 0; nothing on standard error" % platform)
+    if platform == "wayland":
+        with open(process.keyboard_report) as f:
+            note("wayland: what held the keyboard, as the program said: %s"
+                 % ", ".join(line.split(": ", 1)[1] for line in f.read().splitlines()))
 
     name = "program-%s-alt-x" % platform
     process, window = show_window(comp, procs, program, platform, name)
     comp.click(*window.map_point())
-    comp.wait_keyboard(platform, process)
+    comp.wait_keyboard(platform, process, "Alt+X")
     comp.key("alt+x")
     status = wait_exit(process, "Alt+X")
     if status != 0:
         raise Failure("Alt+X: exit code %s" % status)
     check_quiet(procs, name)
     note("%s: Alt+X quit with exit code 0" % platform)
+
+
+def leave_often(comp, procs, program):
+    """The native program ends on Alt+X every time, also while the pointer
+    moves over its window as it goes: started and left LEAVINGS times."""
+    name = "program-wayland-leaving"
+    for n in range(1, LEAVINGS + 1):
+        process, window = show_window(comp, procs, program, "wayland", name)
+        comp.click(*window.map_point())
+        step = "Alt+X, %d of %d, with the pointer moving" % (n, LEAVINGS)
+        comp.wait_keyboard("wayland", process, step)
+        x, y = window.map_point()
+        moves = []
+        for k in range(40):
+            moves += ["mousemove", str(x + 5 + 7 * k), str(y + 40 + 9 * (k % 2))]
+        comp.key("alt+x", then=moves)
+        try:
+            status = wait_exit(process, step)
+        except Failure as failure:
+            raise Failure("%s: the program hangs as it leaves (Qt's Wayland plugin, taken down,"
+                          " can wait for ever for its event thread)" % failure)
+        if status != 0:
+            raise Failure("%s: exit code %s" % (step, status))
+        check_quiet(procs, name)
+    note("wayland: Alt+X quit %d times more with the pointer moving over the window, each"
+         " within 20 s" % LEAVINGS)
 
 
 def no_compositor(comp, procs, program):
@@ -542,7 +614,8 @@ def main():
                  " namespaces" % why[0])
         # Everything else of the machine's /tmp (the tree under test may be
         # there) is bound into the new /tmp again, through a descriptor of the
-        # old one.
+        # old one; what other programs remove meanwhile (a compiler's
+        # temporary files) is left out.
         own_tmp = r"""
             exec 3</tmp
             mount -t tmpfs -o mode=1777 kenmei-tmp /tmp || exit 1
@@ -551,7 +624,13 @@ def main():
                 name=${old##*/}
                 case $name in .X11-unix|.X*-lock|.ICE-unix|.XIM-unix|.font-unix) continue ;; esac
                 if [ -d "$old" ]; then mkdir "/tmp/$name"; else : >"/tmp/$name"; fi
-                mount --no-canonicalize --bind "$old" "/tmp/$name" || exit 1
+                if ! mount --no-canonicalize --bind "$old" "/tmp/$name" 2>/dev/null; then
+                    if [ -e "$old" ]; then
+                        echo "cannot bind /tmp/$name into the test's own /tmp" >&2
+                        exit 1
+                    fi
+                    rmdir "/tmp/$name" 2>/dev/null || rm -f "/tmp/$name"
+                fi
             done
             exec 3<&-
             exec "$@"
@@ -580,6 +659,10 @@ def main():
                 no_compositor(comp, procs, program)
             for platform in platforms:
                 play(comp, procs, program, platform)
+            # Last, so that the other platform's run meets the compositor as
+            # a single run of the program leaves it.
+            if "wayland" in platforms:
+                leave_often(comp, procs, program)
         finally:
             release_x_display(work)
 
@@ -590,7 +673,7 @@ def main():
             with open(os.path.join(keep, "wayland-failure.xwd"), "wb") as out:
                 subprocess.run(["xwd", "-root", "-silent", "-display", failure_screen[0]],
                                stdout=out, timeout=30)
-        for name in (kind, "program-wayland", "program-xcb"):
+        for name in (kind, "program-wayland", "program-wayland-keyboard", "program-xcb"):
             print("---- %s\n%s" % (name, procs.log(name)), file=sys.stderr)
 
     failure_screen = []

@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "assets/assets.h"
 #include "common/texts.h"
 #include "pictures/qimage.h"
 #include "ui/application.h"
+#include "ui/boxes.h"
 #include "ui/errors.h"
 #include "ui/fonts.h"
 #include "ui/formmain.h"
@@ -60,6 +64,50 @@ int RunProgram(const std::function<pictures::Picture()>& loadAtlas,
 
 namespace {
 
+// What holds the keyboard: "window" (the main window), "box" (a message box,
+// in a window of its own or drawn inside the main window) or "none". The
+// keyboard is the focus window's: on Wayland Qt makes a window the focus
+// window once the compositor has given it the keyboard (wl_keyboard.enter;
+// from Qt 6.8 on, the toplevel's activated state, sent with it), and only
+// then do the window's keys and accelerators reach it.
+std::string_view KeyboardHolder() {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) {
+        return "none";
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() == focus) {
+            // The control with the focus in that window, or the window itself.
+            QWidget* control = QApplication::focusWidget();
+            return InsideMessageBox(control && control->window() == window ? control : window)
+                       ? "box"
+                       : "window";
+        }
+    }
+    return "window";
+}
+
+// For the end-to-end tests, which cannot see from outside which window a
+// Wayland compositor gave the keyboard to: with KENMEI_REPORT_KEYBOARD set,
+// a line "keyboard: HOLDER" on standard output each time KeyboardHolder
+// changes. Without it, nothing.
+void ReportKeyboardHolder() {
+    if (qEnvironmentVariableIsEmpty("KENMEI_REPORT_KEYBOARD")) {
+        return;
+    }
+    const auto said = std::make_shared<std::string_view>();
+    const auto report = [said] {
+        const std::string_view holder = KeyboardHolder();
+        if (holder != *said) {
+            *said = holder;
+            std::printf("keyboard: %.*s\n", static_cast<int>(holder.size()), holder.data());
+            std::fflush(stdout);
+        }
+    };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, report);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, report);
+}
+
 // Ends the program with `code` at once: what it wrote goes out, and nothing
 // else runs.
 [[noreturn]] void LeaveNow(int code) {
@@ -80,6 +128,7 @@ int ProgramMain(int argc, char** argv, const std::function<void(TFormMain&)>& be
     static int qtArgc = 1;
     static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     TApplication app(qtArgc, qtArgv);
+    ReportKeyboardHolder();
     const int code = RunProgram(pictures::LoadAtlas, pictures::LoadCountryMap, beforeShow);
     if (Platform().leavesWithoutTeardown) {
         LeaveNow(code);
