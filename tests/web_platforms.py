@@ -315,12 +315,14 @@ def worker_ready(b):
 
 
 def set_offline(b, offline_):
+    """The network off (or on again); False where the browser cannot emulate
+    that, and only the server's being gone makes the page offline."""
     if isinstance(b, firefox.Firefox):
-        b.set_offline(offline_)
-        return
+        return b.set_offline(offline_)
     b.call("Network.enable")
     b.call("Network.emulateNetworkConditions", offline=offline_, latency=0,
            downloadThroughput=-1, uploadThroughput=-1)
+    return True
 
 
 def plays_offline(b, server, label):
@@ -331,9 +333,13 @@ def plays_offline(b, server, label):
     player = Player(b, label)
     server.shutdown()
     server.server_close()
-    set_offline(b, True)
+    emulated = set_offline(b, True)
     try:
-        check(b.evaluate("navigator.onLine") is False, f"{label}: the network is off")
+        if emulated:
+            check(b.evaluate("navigator.onLine") is False, f"{label}: the network is off")
+        else:
+            print(f"note: {label}: this browser cannot switch its network off (no network"
+                  " emulation over WebDriver BiDi in Firefox ESR 140): the server gone only")
         state = player.load()
         check(state["controller"], f"{label}: the page reloaded offline, from its service worker")
         player.game()

@@ -142,8 +142,15 @@ class Firefox(Connection):
         """The page's network off (navigator.onLine false, its requests
         failing) or on again."""
         conditions = {"type": "offline"} if offline else None
-        self.call("emulation.setNetworkConditions", networkConditions=conditions,
-                  contexts=[self.context])
+        try:
+            self.call("emulation.setNetworkConditions", networkConditions=conditions,
+                      contexts=[self.context])
+        except BrowserError as error:
+            # Firefox ESR 140 has no network emulation over WebDriver BiDi.
+            if "unknown command" in str(error):
+                return False
+            raise
+        return True
 
     def navigate(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="interactive")
