@@ -675,11 +675,23 @@ def firefox_accessibility(base, shots):
             check(all(len(found) == 1 for found in buttons.values()),
                   f"firefox-atspi: the buttons 開始 and 終了 by name"
                   f" ({ {name: len(found) for name, found in buttons.items()} })")
+            ids = ("LabelTen", "LabelLimit", "LabelAtari", "LimitNotice")
             fields = {}
-            for node in nodes:
-                attributes = dict(a.split(":", 1) for a in node.getAttributes() if ":" in a)
-                if attributes.get("id") in ("LabelTen", "LabelLimit", "LabelAtari", "LimitNotice"):
-                    fields[attributes["id"]] = (attributes.get("xml-roles"), attributes.get("live"))
+
+            def status_fields():
+                # Read afresh until all four are there: Firefox may publish a
+                # field only once the page has written its first text.
+                fields.clear()
+                for node in reader.all_below(document):
+                    attributes = dict(a.split(":", 1) for a in node.getAttributes() if ":" in a)
+                    if attributes.get("id") in ids:
+                        fields[attributes["id"]] = (attributes.get("xml-roles"), attributes.get("live"))
+                return len(fields) == len(ids)
+
+            try:
+                harness.poll("firefox-atspi: the four status fields in the tree", 30, status_fields, 0.2)
+            except Failure:
+                pass  # the check below names what is missing
             spoken = {k: v for k, v in fields.items() if k != "LabelLimit"}
             check(len(spoken) == 3 and all(live in ("polite", "assertive") for _, live in spoken.values()),
                   f"firefox-atspi: the score, the answers and the seconds' notices are live regions: {fields}")
