@@ -229,13 +229,12 @@ QSize TFormMain::ContentsExtent() const {
 }
 
 void TFormMain::UpdateExtent() {
-    auto* client = static_cast<TClientArea*>(client_);
-    const QSize old = client->minimumSizeHint();
+    const QSize old = client_->minimumSizeHint();
     const QSize extent = ContentsExtent();
     if (extent == old) {
         return;
     }
-    client->SetExtent(extent);
+    client_->SetExtent(extent);
     // While nothing scrolls and the contents fit in the view before and
     // after, the scroll area would lay itself out to the same result (this is
     // the view passing to the right, tick after tick): it is not asked to.

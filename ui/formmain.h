@@ -11,6 +11,7 @@
 #include "quiz/game.h"
 #include "ui/accessibility.h"
 #include "ui/announcer.h"
+#include "ui/clientarea.h"
 #include "ui/colours.h"
 #include "ui/focus.h"
 #include "ui/image.h"
@@ -112,7 +113,7 @@ class TFormMain : public QScrollArea, private GameWindow {
     void SetTimerEnabled(bool enabled) override;
     void Reveal(const std::string& text, std::function<void()> closed) override;
 
-    QWidget* client_ = nullptr;
+    TClientArea* client_ = nullptr;
     TImage* imageAll_ = nullptr;
     TLabel* labelBack_ = nullptr;
     TImage* imageJapan_ = nullptr;
