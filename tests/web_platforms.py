@@ -161,7 +161,20 @@ class Player:
 
     def fits(self, where, screen):
         """The whole game in view on a screen of `screen` CSS pixels, at the
-        page's own scale, without sideways scrolling."""
+        page's own scale, without sideways scrolling. The page fits itself
+        on the resize that follows a new screen: waited for, not slept on."""
+
+        def fitted():
+            s = self.state()
+            x, y, w, h = s["game"]
+            vw, vh = s["viewport"]
+            inside = x >= -0.5 and y >= -0.5 and x + w <= vw + 0.5 and y + h <= vh + 0.5
+            return s if [vw, vh] == list(screen) and inside else None
+
+        try:
+            wait_for(f"{self.label} {where}: the game fitted", fitted, 10)
+        except Failure:
+            pass  # the checks below say what is wrong
         s = self.state()
         x, y, w, h = s["game"]
         vw, vh = s["viewport"]
