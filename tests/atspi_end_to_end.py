@@ -13,7 +13,7 @@ program. Then, as an assistive technology would, through pyatspi:
   - the checked state follows the selection: a mouse click (XTest) and the
     radio button's own action each move it; a new question clears it;
   - during a question the seconds field counts down, and the program says so
-    with text-changed and name-changed events;
+    with name-changed events only (no text-changed events, ten a second);
   - a wrong choice brings up the reveal box as an alert that reads its text
     without the list's padding ("47 沖縄県でした"); pressing its OK goes
     on, and the quit button ends the program with exit code 0.
@@ -230,7 +230,9 @@ def run(program_path, work, procs):
     def on_event(event):
         try:
             if event.source == seconds_field:
-                events.append((event.type, event.any_data))
+                # The name as it is when the event is handled: a rename's
+                # data is the field itself.
+                events.append((event.type, reader.name(seconds_field)))
         except Exception:
             pass
 
@@ -265,26 +267,25 @@ def run(program_path, work, procs):
 
     def heard_enough():
         pump(0.2)
-        inserts = sum(1 for kind, _ in events if kind == kinds[1] + ":insert")
-        names = sum(1 for kind, _ in events if kind.startswith(kinds[0]))
-        return inserts >= 5 and names >= 5
+        return sum(1 for kind, _ in events if kind.startswith(kinds[0])) >= 5
 
     poll("five changes of the seconds field heard", 30, heard_enough, step=0, alive=program)
+    # Renamed only: ten text changes a second would fill a screen reader's queue.
+    texts = [kind for kind, _ in events if kind.startswith(kinds[1])]
+    check(not texts, "the seconds field told %d text changes in %d renames"
+          % (len(texts), len(events) - len(texts)))
     later = seconds_left()
     check(later is not None and later < first,
           "the seconds field did not count down: %s, then %s" % (first, later))
-    # A caption change is heard as the new name, and as the old text deleted
-    # and the new one inserted.
-    names_heard = [kind for kind, _ in events if kind.startswith(kinds[0])]
-    inserted = [str(data) for kind, data in events if kind == kinds[1] + ":insert"]
+    # A caption change is heard as the new name, each one second less.
+    names_heard = [str(data) for kind, data in events if kind.startswith(kinds[0])]
     check(len(names_heard) >= 5, "%d name-changed events for the seconds field" % len(names_heard))
-    check(len(inserted) >= 5, "text inserted into the seconds field: %s" % inserted)
-    values = [float(t.strip()[:-1]) for t in inserted if t.strip().endswith("秒")]
-    check(len(values) == len(inserted) and values == sorted(values, reverse=True)
-          and len(set(values)) == len(values),
-          "the texts heard do not count down: %s" % inserted)
-    note("seconds %.1f, then %.1f; %d name and %d text events heard, %r to %r"
-         % (first, later, len(names_heard), len(inserted), inserted[0], inserted[-1]))
+    values = [float(t.strip()[:-1]) for t in names_heard if t.strip().endswith("秒")]
+    check(len(values) == len(names_heard) and values == sorted(values, reverse=True)
+          and values[0] > values[-1],
+          "the names heard do not count down: %s" % names_heard)
+    note("seconds %.1f, then %.1f; %d renames heard, %r to %r, no text changes"
+         % (first, later, len(names_heard), names_heard[0], names_heard[-1]))
     pyatspi.Registry.deregisterEventListener(on_event, *kinds)
 
     # ---- The reveal box is an alert ----

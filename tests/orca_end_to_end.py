@@ -14,7 +14,8 @@ twenty questions with XTest input and checks, in Orca's log, what Orca spoke:
   - each click on a name: (a wrong answer) the reveal box's title and its
     text, with the name clicked, or (a right one) the name clicked and the
     new score; after the box, the right answers as they change;
-  - the last question left to time out: the last seconds, then the box.
+  - the last question left to time out: the last seconds, then the box;
+  - Orca kept up with the window: it dropped nothing from its queue.
 
 Every wait is for a line of Orca's log, never a fixed time.
 
@@ -301,6 +302,14 @@ def run(program_path, work, procs):
                      program)
     REPORT.append(("end", heard))
 
+    # Orca kept up: it dropped nothing it had queued. Orca 43 prunes its
+    # queue when it holds more than 50 events, and the window's
+    # notifications go with what it prunes (Orca 48 queues otherwise).
+    with log.changed:
+        dropped = [line for line in log.lines
+                   if " events pruned" in line or "Ignoring event type due to deluge" in line]
+    check(not dropped, "Orca fell behind and dropped what it had queued: %s" % dropped[:3])
+
     # The quit key, unless the program has ended already: after a time-out
     # the quit button holds the focus as the box closes, and the Enter that
     # closed it may press the button too (Debian 13).
@@ -344,6 +353,14 @@ def report(procs):
     for step, heard in REPORT:
         print("-- heard at %s: %s" % (step, heard), file=sys.stderr)
     print("---- program output\n" + procs.log("program"), file=sys.stderr)
+    keep = os.environ.get("KENMEI_TEST_KEEP")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        for name in ("orca-debug.log", "orca.log", "program.log"):
+            path = os.path.join(procs.work, name)
+            if os.path.exists(path):
+                shutil.copy(path, os.path.join(keep, name))
+        print("---- Orca's log and the program's kept in %s" % keep, file=sys.stderr)
 
 
 ORIGINAL_ENV = dict(os.environ)

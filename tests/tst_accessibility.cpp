@@ -335,16 +335,19 @@ class TestAccessibility : public QObject {
         QCOMPARE(Name(&label), QStringLiteral("a\n\nb\nc"));
     }
 
-    void secondsFieldAnnouncesEveryTick() {
+    // The seconds field is renamed at every tick, and tells no text changes:
+    // ten a second fill a screen reader's queue.
+    void secondsFieldIsRenamedEveryTick() {
         WindowFixture f;
         f.ClickButton(f.form->ButtonBegin());
         HeardEvents().clear();
         f.Ticks(3);
-        const auto texts = HeardFor(f.form->LabelLimit(), QAccessible::TextUpdated);
-        QCOMPARE(texts.size(), 3u);
+        QVERIFY(HeardFor(f.form->LabelLimit(), QAccessible::TextUpdated).empty());
         QCOMPARE(HeardFor(f.form->LabelLimit(), QAccessible::NameChanged).size(), 3u);
-        QCOMPARE(texts.back().inserted, f.form->LabelLimit()->Caption());
         QCOMPARE(Name(f.form->LabelLimit()), f.form->LabelLimit()->Caption());
+        // The other status fields still tell their text changes.
+        f.form->LabelAtari()->SetCaption(QStringLiteral("  1／1"));
+        QCOMPARE(HeardFor(f.form->LabelAtari(), QAccessible::TextUpdated).size(), 1u);
         // A new question clears the choice list: no choice stays checked.
         for (int i = 0; i < 48; ++i) {
             QVERIFY(!Checked(f.form->RadioGroupKenmei()->Choice(i)));

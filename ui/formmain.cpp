@@ -122,6 +122,7 @@ void TFormMain::CreateBottomBar() {
     };
     labelTen_ = statusField("LabelTen", kLime, texts::kTenCaption);
     labelLimit_ = statusField("LabelLimit", kLightGreen, texts::kLimitCaption);
+    labelLimit_->SetTextChangesTold(false);
     labelAtari_ = statusField("LabelAtari", kLime, texts::kAtariCaption);
 
     auto button = [&](const char* name, std::string_view caption) {

@@ -46,8 +46,10 @@ void TLabel::SetCaption(const QString& caption) {
     update();
     // Assistive technology hears that the text, and so the name, changed.
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent text(this, 0, AccessibleText(old), AccessibleText(caption_));
-        QAccessible::updateAccessibility(&text);
+        if (textChangesTold_) {
+            QAccessibleTextUpdateEvent text(this, 0, AccessibleText(old), AccessibleText(caption_));
+            QAccessible::updateAccessibility(&text);
+        }
         QAccessibleEvent name(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&name);
     }

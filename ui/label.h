@@ -39,6 +39,13 @@ class TLabel : public QWidget {
     // anew after a change of look (colours, font, size).
     void KeepDrawnCaptions(const QStringList& captions);
 
+    // Whether assistive technology hears each change of the caption as a
+    // change of text as well as of name. A field that changes ten times a
+    // second (the seconds) is renamed only: a screen reader queues every
+    // text change it hears, and one that falls behind under load drops what
+    // it has queued, the window's notifications with it.
+    void SetTextChangesTold(bool told) { textChangesTold_ = told; }
+
     static QStringList SplitLines(const QString& caption);
     // A caption as assistive technology reads it: its lines joined by line feeds.
     static QString AccessibleText(const QString& caption);
@@ -62,6 +69,7 @@ class TLabel : public QWidget {
     QColor textColor_;
     QImage drawn_;  // the whole label as last drawn
     bool drawnValid_ = false;
+    bool textChangesTold_ = true;
     // What a kept caption draws over the label's ground: the smallest
     // rectangle that holds every other pixel.
     struct Ink {
