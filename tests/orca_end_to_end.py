@@ -303,11 +303,14 @@ def run(program_path, work, procs):
     REPORT.append(("end", heard))
 
     # Orca kept up: it dropped nothing it had queued. Orca 43 prunes its
-    # queue when it holds more than 50 events, and the window's
-    # notifications go with what it prunes (Orca 48 queues otherwise).
+    # queue when it holds more than 50 events, and ignores what comes when it
+    # holds more than 100: the window's notifications go with them. Orca 48
+    # drops a queued event when a later one of the same object comes (a
+    # notification shown again before Orca spoke it).
     with log.changed:
         dropped = [line for line in log.lines
-                   if " events pruned" in line or "Ignoring event type due to deluge" in line]
+                   if " events pruned" in line or "Ignoring event type due to deluge" in line
+                   or ("obsoleted by" in line and "notification" in line)]
     check(not dropped, "Orca fell behind and dropped what it had queued: %s" % dropped[:3])
 
     # The quit key, unless the program has ended already: after a time-out
