@@ -1,6 +1,7 @@
 #include "pictures/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -144,14 +145,31 @@ const std::uint8_t* KeyColour(const Picture& picture) {
                             : picture.rgba.data() + Offset(picture, 0, picture.height - 1);
 }
 
-void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key) {
+void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key,
+               bool blueFirst) {
     const Pixel colour = FromBytes(255, 255, 255, 0);  // the bytes the key compares
     const Pixel opaque = FromBytes(0, 0, 0, 255);
     const Pixel keyColour = Load(key) & colour;
     const std::size_t size = static_cast<std::size_t>(width) * kPixelSize;
+    if (!blueFirst) {
+        for (std::size_t i = 0; i < size; i += kPixelSize) {
+            const Pixel pixel = Load(from + i) & colour;
+            Store(to + i, pixel == keyColour ? 0 : pixel | opaque);
+        }
+        return;
+    }
+    // Red and blue change places: the first and third bytes, 16 bits apart in
+    // the number, the first one the low byte on a little-endian machine.
+    const Pixel first = FromBytes(255, 0, 0, 0);
+    const Pixel third = FromBytes(0, 0, 255, 0);
+    const Pixel green = FromBytes(0, 255, 0, 0);
+    constexpr bool kLowFirst = std::endian::native == std::endian::little;
     for (std::size_t i = 0; i < size; i += kPixelSize) {
         const Pixel pixel = Load(from + i) & colour;
-        Store(to + i, pixel == keyColour ? 0 : pixel | opaque);
+        const Pixel swapped =
+            kLowFirst ? (pixel & green) | ((pixel & first) << 16) | ((pixel & third) >> 16)
+                      : (pixel & green) | ((pixel & first) >> 16) | ((pixel & third) << 16);
+        Store(to + i, pixel == keyColour ? 0 : swapped | opaque);
     }
 }
 

@@ -56,7 +56,11 @@ Picture KeyOut(const Picture& picture);
 // KeyOut a row at a time, for a front end that keys a picture straight into a
 // form of its own: the colour left out (the picture's bottom-left pixel, null
 // for a null picture), and one row of `width` pixels keyed from `from` into `to`.
+// With `blueFirst` the row is written B, G, R, A instead (a keyed pixel is
+// clear or opaque, so that this is also premultiplied ARGB as a little-endian
+// machine holds it in memory).
 const std::uint8_t* KeyColour(const Picture& picture);
-void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key);
+void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std::uint8_t* key,
+               bool blueFirst = false);
 
 }  // namespace kenmei::pictures

@@ -200,16 +200,23 @@ void KeyedPicture::Changed() {
 const QImage& KeyedPicture::Keyed() const {
     if (!keyedValid_) {
         // Keyed row by row straight into the image drawn, with no second
-        // picture of the whole size.
+        // picture of the whole size. A keyed pixel is clear or opaque, so
+        // that on a little-endian machine the key writes premultiplied ARGB
+        // itself.
         if (Fit(keyed_, picture_)) {
             const std::uint8_t* key = KeyColour(picture_);
             const std::size_t row = static_cast<std::size_t>(picture_.width) * 4;
-            std::vector<std::uint8_t> keyedRow(row);
+            constexpr bool kLittle = std::endian::native == std::endian::little;
+            std::vector<std::uint8_t> keyedRow(kLittle ? 0 : row);
             for (int y = 0; y < picture_.height; ++y) {
-                KeyOutRow(picture_.rgba.data() + row * static_cast<std::size_t>(y), keyedRow.data(),
-                          picture_.width, key);
-                PremultiplyRow(keyedRow.data(), reinterpret_cast<QRgb*>(keyed_.scanLine(y)),
-                               picture_.width);
+                const std::uint8_t* from = picture_.rgba.data() + row * static_cast<std::size_t>(y);
+                if constexpr (kLittle) {
+                    KeyOutRow(from, keyed_.scanLine(y), picture_.width, key, true);
+                } else {
+                    KeyOutRow(from, keyedRow.data(), picture_.width, key);
+                    PremultiplyRow(keyedRow.data(), reinterpret_cast<QRgb*>(keyed_.scanLine(y)),
+                                   picture_.width);
+                }
             }
         }
         keyedValid_ = true;

@@ -427,6 +427,71 @@ class TestFormMain : public QObject {
                  desktop.color(QPalette::ColorRole(role)));
     }
 
+    // The choices' marks, copied from those drawn once for each look, come
+    // out pixel for pixel as the style draws each mark itself (which it does
+    // where the list is painted into a picture of another form than a
+    // window's, here ARGB32 without premultiplied alpha): in every state
+    // a choice can take, in both forms a window's picture can have, and again
+    // after each of the list's colours that the marks show changes.
+    void choiceMarksAsTheStyleDrawsThem_data() {
+        QTest::addColumn<int>("checked");  // the marked choice, or -1
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("focused");  // the choice given the focus by the keyboard, or -1
+        QTest::addColumn<int>("format");
+        for (const auto& [form, format] :
+             {std::pair{"", QImage::Format_RGB32},
+              std::pair{", with alpha", QImage::Format_ARGB32_Premultiplied}}) {
+            auto row = [&](const char* name, int checked, bool enabled, int focused) {
+                QTest::newRow(qPrintable(QString::fromLatin1(name) + form))
+                    << checked << enabled << focused << int(format);
+            };
+            row("none marked", -1, true, -1);
+            row("one marked", 12, true, -1);
+            row("disabled", -1, false, -1);
+            row("one marked, disabled", 40, false, -1);
+            row("marked and focused", 7, true, 7);
+            row("focused, another marked", 3, true, 30);
+        }
+    }
+    void choiceMarksAsTheStyleDrawsThem() {
+        QFETCH(int, checked);
+        QFETCH(bool, enabled);
+        QFETCH(int, focused);
+        QFETCH(int, format);
+        WindowFixture f;
+        kenmei::TRadioGroup* list = f.form->RadioGroupKenmei();
+        list->SetItemIndex(checked);
+        list->setEnabled(enabled);
+        if (focused >= 0) {
+            f.form->activateWindow();
+            list->Choice(focused)->setFocus(Qt::TabFocusReason);
+        }
+        auto compare = [&]() -> QString {
+            QImage drawn(list->size(), QImage::Format_ARGB32);
+            list->render(&drawn);
+            QImage copied(list->size(), QImage::Format(format));
+            for (int pass = 0; pass < 2; ++pass) {  // the marks drawn, then copied
+                list->render(&copied);
+            }
+            return FirstDifference(copied.convertToFormat(QImage::Format_RGB32),
+                                   drawn.convertToFormat(QImage::Format_RGB32));
+        };
+        // As the list first looks, then with the ground under the marks in
+        // another colour, then with only the marks' own face in another one.
+        const std::pair<const char*, std::pair<QPalette::ColorRole, QColor>> looks[] = {
+            {"", {QPalette::Window, list->palette().color(QPalette::Window)}},
+            {"yellow ground: ", {QPalette::Window, kYellow}},
+            {"green face: ", {QPalette::Base, kLightGreen}},
+        };
+        for (const auto& [look, colour] : looks) {
+            QPalette palette = list->palette();
+            palette.setColor(colour.first, colour.second);
+            list->setPalette(palette);
+            const QString difference = compare();
+            QVERIFY2(difference.isEmpty(), qPrintable(QString::fromLatin1(look) + difference));
+        }
+    }
+
     // The client area's own ground, under every control: the window's colour.
     void clientAreaGround() {
         WindowFixture f;

@@ -273,6 +273,23 @@ TEST_P(KeyOutTest, LeavesOutTheBottomLeftColour) {
     EXPECT_EQ(FirstDifference(KeyOut(GetParam().picture), GetParam().keyed), "");
 }
 
+// Row by row with red and blue exchanged: the same pixels, B, G, R, A.
+TEST_P(KeyOutTest, BlueFirstRowByRow) {
+    const Picture& picture = GetParam().picture;
+    Picture keyed = picture;
+    Picture expected = GetParam().keyed;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * picture.width * 4;
+        kenmei::pictures::KeyOutRow(picture.rgba.data() + at, keyed.rgba.data() + at, picture.width,
+                                    kenmei::pictures::KeyColour(picture), true);
+        for (int x = 0; x < picture.width; ++x) {
+            const Pixel p = At(expected, x, y);
+            Set(expected, x, y, {p[2], p[1], p[0], p[3]});
+        }
+    }
+    EXPECT_EQ(FirstDifference(keyed, expected), "");
+}
+
 constexpr Pixel kNearWhite{255, 255, 254, 255};
 constexpr Pixel kRed{255, 0, 0, 255};
 

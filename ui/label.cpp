@@ -144,6 +144,13 @@ void TLabel::paintEvent(QPaintEvent* event) {
             keptRatio_ = ratio;
         }
         const auto kept = kept_.constFind(caption_);
+        if (kept != kept_.cend() && ratio == 1) {
+            // Its ground filled and its ink copied straight into the window,
+            // with no picture of the whole label between.
+            painter.fillRect(rect(), color_);
+            painter.drawImage(kept->at, kept->pixels);
+            return;
+        }
         if (kept != kept_.cend()) {
             if (!fits(drawn_)) {
                 drawn_ = QImage(pixels, QImage::Format_RGB32);
