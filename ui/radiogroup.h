@@ -54,7 +54,6 @@ class TRadioGroup : public QWidget {
     int itemIndex_ = -1;
     int columns_ = 1;
     int pendingClick_ = -1;
-    MarkCache marks_;  // the choices' marks
 };
 
 }  // namespace kenmei
