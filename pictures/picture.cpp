@@ -56,6 +56,18 @@ bool Contains(const Picture& picture, const Rect& rect) {
            rect.x + rect.width <= picture.width && rect.y + rect.height <= picture.height;
 }
 
+// A pixel's first and third bytes (red and blue) exchanged: 16 bits apart
+// in the number, the first the low byte on a little-endian machine.
+Pixel RedBlueExchanged(Pixel pixel) {
+    const Pixel first = FromBytes(255, 0, 0, 0);
+    const Pixel third = FromBytes(0, 0, 255, 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        return (pixel & ~(first | third)) | ((pixel & first) << 16) | ((pixel & third) >> 16);
+    } else {
+        return (pixel & ~(first | third)) | ((pixel & first) >> 16) | ((pixel & third) << 16);
+    }
+}
+
 }  // namespace
 
 Picture Picture::Filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -151,25 +163,13 @@ void KeyOutRow(const std::uint8_t* from, std::uint8_t* to, int width, const std:
     const Pixel opaque = FromBytes(0, 0, 0, 255);
     const Pixel keyColour = Load(key) & colour;
     const std::size_t size = static_cast<std::size_t>(width) * kPixelSize;
-    if (!blueFirst) {
-        for (std::size_t i = 0; i < size; i += kPixelSize) {
-            const Pixel pixel = Load(from + i) & colour;
-            Store(to + i, pixel == keyColour ? 0 : pixel | opaque);
-        }
-        return;
-    }
-    // Red and blue change places: the first and third bytes, 16 bits apart in
-    // the number, the first one the low byte on a little-endian machine.
-    const Pixel first = FromBytes(255, 0, 0, 0);
-    const Pixel third = FromBytes(0, 0, 255, 0);
-    const Pixel green = FromBytes(0, 255, 0, 0);
-    constexpr bool kLowFirst = std::endian::native == std::endian::little;
     for (std::size_t i = 0; i < size; i += kPixelSize) {
         const Pixel pixel = Load(from + i) & colour;
-        const Pixel swapped =
-            kLowFirst ? (pixel & green) | ((pixel & first) << 16) | ((pixel & third) >> 16)
-                      : (pixel & green) | ((pixel & first) >> 16) | ((pixel & third) << 16);
-        Store(to + i, pixel == keyColour ? 0 : swapped | opaque);
+        if (pixel == keyColour) {
+            Store(to + i, 0);
+        } else {
+            Store(to + i, (blueFirst ? RedBlueExchanged(pixel) : pixel) | opaque);
+        }
     }
 }
 
